@@ -1,0 +1,125 @@
+// The console layer: every character either program shows, and every key it
+// reads, passes through here. Screen output in three modes (0: ANSI stream,
+// 1: monochrome cells, 2: colour cells), the highlight markup (form feed on,
+// tab off, in scrputs/scrline), the three attributes, putmsg, keys, the line
+// editor, the pager and the standard prompts, and the keyboard macros.
+//
+// Routines that take `toscreen` write to the console when it is nonzero and
+// to the report stream (con.report) when it is zero.
+//
+// The terminal itself lives in host/; this layer talks to it only through
+// the console back end of host/terminal.h.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+enum : int { MSG_BOTTOM = 1, MSG_QUIET = 2, MSG_NOWAIT = 4, MSG_NOLF = 8 };
+
+// Key codes: an ordinary key is its character (1..255); an extended key is
+// its scan code * 256.
+enum : uint16_t {
+    KEY_ENTER = 13, KEY_ESC = 27, KEY_BACKSPACE = 8,
+    KEY_PF1 = 0x3B00, KEY_PF10 = 0x4400,
+    KEY_SHIFT_PF1 = 0x5400, KEY_ALT_PF1 = 0x6800,
+    KEY_HOME = 0x4700, KEY_UP = 0x4800, KEY_PGUP = 0x4900, KEY_LEFT = 0x4B00,
+    KEY_RIGHT = 0x4D00, KEY_END = 0x4F00, KEY_DOWN = 0x5000, KEY_PGDN = 0x5100,
+    KEY_INS = 0x5200, KEY_DEL = 0x5300,
+    KEY_CTRL_LEFT = 0x7300, KEY_CTRL_RIGHT = 0x7400, KEY_CTRL_END = 0x7500,
+};
+
+// Console state, one instance `con`, for the run.
+struct ConsoleState {
+    uint16_t mode = 0;            // active screen mode: 0 DOS calls, 1 mono, 2 colour
+    uint16_t segment = 0;         // video segment of the active mode (B000h/B800h)
+    uint16_t startmode = 0;       // chosen from the environment at start
+    uint16_t startsegment = 0;
+    uint16_t rows = 25;
+    uint16_t columns = 80;        // report width; cell arithmetic always uses 80
+    uint16_t pos = 0;             // byte offset into the cell array (row*160+col*2)
+    uint8_t attr = 0x07;          // current attribute
+    uint8_t normal = 0x07, highlight = 0x0F, status = 0x70;
+    uint16_t blank = 0x0720;      // blank cell: attribute*256 + 20h
+    uint16_t snow = 0;            // avoid snow (colour adapter)
+    uint8_t displayoff = 0x01;
+    uint8_t displayon = 0x2D;
+    uint16_t colour = 0;          // colour setting
+    uint16_t rawmode = 0;         // raw-mode setting
+    uint16_t pfibm = 1;           // PF key layout matches IBM PC
+    FILE* report = nullptr;       // report stream; stdout when null
+    uint8_t saveddevice = 0;      // device byte found before the first raw/cooked change
+    uint16_t devicesaved = 0;
+    uint16_t menuonscreen = 0;
+    uint16_t msgarea = 0;
+    // Colour table: kind[4], foreground[4], background[4]; rows normal,
+    // highlight, status, border.
+    uint16_t colortab[12] = {0, 1, 0, 0, 7, 7, 0, 0, 0, 0, 7, 0};
+    // Last values written to the colour adapter's registers (kept for tests;
+    // a terminal has no such registers).
+    uint8_t reg_modectl = 0, reg_colorsel = 0;
+    uint16_t reg_cursor = 0;      // last cursor-location register value
+};
+extern ConsoleState con;
+
+// Program-wide flags and scratch space shared by every subsystem.
+extern volatile uint16_t brkflag;   // set by Ctrl-Break/SIGINT and Ctrl-C at a wait
+extern uint16_t abortflag;          // the last getname ended with ESC (or no memory)
+extern char msgbuf[512];            // messages are formatted here before putmsg
+extern uint16_t screenlines;        // the plain pager's line counter
+
+// Screen output.
+void scrclear(int toscreen);
+void screol(int toscreen);
+void scrclrlines(int first, int last);
+void scrcursor(int toscreen);
+void scrcga(uint8_t modectl, uint8_t colorsel);
+void scrscroll(uint16_t n);
+void scrspaces(int16_t n, int toscreen);
+void scrputc(uint8_t c, int toscreen);
+void scrputs(const char* text, int toscreen);
+void scrline(const char* text, int toscreen);
+void scrputhl(const char* text);
+void scrfield(int16_t width, const char* text, int toscreen);
+void scrfieldhl(int16_t width, const char* text);
+void scrnewline(int toscreen);
+void scrcr();
+void scrgoto(int column, int row, int toscreen);
+void scrbeep();
+int scrlong(int32_t value, int width, int toscreen);
+int scrint(int16_t value, int width, int toscreen);
+void scrattr(int which);
+void scrcolors(int announce);
+uint8_t attrbyte(int row);
+int putmsg(const char* text, int options);
+void conraw(int how);
+void conrestore();
+
+// Keys.
+uint16_t getkey();
+uint8_t askkey(uint8_t dflt);
+int yesno(int dflt);
+// True when a key is waiting (never blocks). A pending Ctrl-C found here is
+// taken and sets brkflag, as the DOS keyboard-status call does.
+bool keywaiting();
+
+// Line input.
+char* getname(uint16_t maxlen, int upcase);   // heap text or null; free with dkmfree
+int32_t getnum(int32_t dflt);
+int blankchk(const char* name);
+char* getfline(char* buffer, int size, FILE* stream);
+int putfline(const char* text, FILE* stream);
+
+// Keyboard macros: 26 texts of at most 22 characters.
+extern char* macros[26];
+void kbmacros(int mode);
+void macroshow();
+// Letter number 1..26 for the scan code of an Alt+letter key, 0 otherwise.
+int altletter(uint8_t scancode);
+
+// Pager and standard prompts.
+void readyprinter();
+void morepause();
+void anykeymenu();
+void what(int options);
+// Pager rule of plain screen listings: call before writing each line.
+void pagerline();

@@ -1,0 +1,66 @@
+// Drives: what DOS answered about disks, carried onto Linux. A drive letter
+// maps (DKMDRIVE_A .. DKMDRIVE_Z) to a host directory, a FAT volume (image
+// file or block device) or an image changer (a glob over images). Each source
+// answers the few questions the cataloguer asks of a drive.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// DOS directory attributes.
+enum : uint8_t {
+    ATTR_READONLY = 0x01, ATTR_HIDDEN = 0x02, ATTR_SYSTEM = 0x04,
+    ATTR_VOLUME = 0x08, ATTR_DIRECTORY = 0x10, ATTR_ARCHIVE = 0x20,
+};
+
+enum class DriveState { ready, not_ready, no_drive };
+
+// The four figures of the DOS free-space call.
+struct FreeSpace {
+    uint16_t sectors_per_cluster = 0;
+    uint16_t avail_clusters = 0;
+    uint16_t bytes_per_sector = 0;
+    uint16_t total_clusters = 0;
+};
+
+// One directory entry as the DOS directory search gives it.
+struct DirEntry {
+    std::string name;      // "NAME.EXT" (8.3, code page 437 bytes, as stored)
+    uint8_t attr = 0;
+    uint16_t date = 0;     // DOS packed
+    uint16_t time = 0;     // DOS packed
+    uint32_t size = 0;
+};
+
+// Outcome of a label write.
+enum class LabelResult { ok, unsupported, failed };
+
+class Drive {
+public:
+    virtual ~Drive() = default;
+    // Ready / not ready (no disk, unreadable) / no such drive.
+    virtual DriveState probe(FreeSpace& space) = 0;
+    // Entries of the directory at `dir` (DOS path below the root, "\" or
+    // "\GAMES\CHESS"), in the order DOS would return them, "." and ".."
+    // included where the source has them. False when it cannot be read.
+    virtual bool list(const std::string& dir, std::vector<DirEntry>& out) = 0;
+    // The volume label (up to 11 characters, as stored), or false.
+    virtual bool label(std::string& out) = 0;
+    // Create or rename the volume label.
+    virtual LabelResult setlabel(const std::string& name) = 0;
+    // Called after a disk was added from this drive: a changer moves on.
+    virtual void disk_done() {}
+};
+
+// The drive mapped to a letter (A..Z, either case), or null when unmapped.
+// The same object answers for the whole run.
+Drive* drive(char letter);
+
+// Forget all mappings (tests change the environment between cases).
+void reset_drives();
+
+}  // namespace host
