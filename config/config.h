@@ -1,0 +1,23 @@
+// Configuration: defaults, the configuration file, the dialog, the colour
+// dialog. The settings themselves are in settings.h.
+#pragma once
+
+#include <cstdint>
+
+void confdefaults();
+void setdatestyle();
+// Date fields in the order the date style prints them: pointers to the
+// month, day and year values the printing code fills in.
+extern int* datefield[3];
+extern int datemonth, dateday, dateyear;
+// Reads the configuration file cnfname; 0 on success, nonzero on failure
+// (the message has been shown).
+int getconf(const char* name);
+// Writes it; 0 on success.
+int putconf(const char* name);
+// The configuration start-up and dialog: mode 0 start-up, 1 the O command,
+// 2 the save question after a macro change, 3 the ^G command.
+int confmenu(int mode);
+// Asks for a configuration file name; heap string or null (see abortflag).
+char* confname();
+void colordlg();

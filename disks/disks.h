@@ -1,0 +1,30 @@
+// Disks and volumes: adding disks, the directory scan, volume labels, the
+// drive check and the indexing drives.
+#pragma once
+
+#include <cstdint>
+
+// FILEDIRX modes (the attribute argument).
+enum : int { FD_FILES = 0, FD_LABEL = 8, FD_SUBDIRS = 16 };
+
+// diskadd modes.
+enum : int { ADD_DISKS = 0, ADD_DUMMY = 1, ADD_LIST = 2 };
+
+// 0 when the drive of `path` answered; 1 when the user cancelled or the
+// drive does not exist.
+int chkdrive(const char* path);
+// The I command: asks for both indexing drives.
+void getdrives();
+// One directory search: records (show 0) or lists (show 1) files, collects
+// subdirectory names, or looks up the label. The result is a heap block the
+// caller frees with dkmfree.
+char* FILEDIRX(const char* spec, int attribute, int show);
+// Walks a whole tree from `path` (drive and trailing backslash).
+void dkmifl(const char* path, int show);
+// Splits a name or pattern into filerec name (9 bytes) and ext (4 bytes).
+void splitname(const char* text, char* base, char* ext);
+// Asks for a label and writes it on the disk in `drive`; heap 12-byte padded
+// label as written, or null.
+char* putlabel(const char* drive);
+// The add-disks command in one of its three modes.
+void diskadd(int mode);

@@ -1,0 +1,31 @@
+// Library files (archives): the type table that picks a reader by extension,
+// the five readers that enter the members of a library right behind its own
+// entry, and the helpers they share.
+#pragma once
+
+#include "config/settings.h"
+
+// A reader gets the search spec of the directory being scanned (ending in
+// "*.*") and the library's file name as found; it opens the library, appends
+// one entry per member and closes it.
+using libreader = void (*)(const char* spec, const char* name);
+
+struct libtype {
+    char ext[4];
+    libreader reader;
+};
+extern const libtype libtypes[NLIBTYPES];
+
+// Row of the type table for an extension, or -1.
+int libfind(const char* ext);
+
+void arcadd(const char* spec, const char* name);
+void zipadd(const char* spec, const char* name);
+void lzhadd(const char* spec, const char* name);
+void zooadd(const char* spec, const char* name);
+void lbradd(const char* spec, const char* name);
+
+// Removes trailing blanks; returns the remaining length.
+int trimblanks(char* text);
+// Cleans comment text in place.
+void squeeze(char* text);
