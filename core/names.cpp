@@ -1,0 +1,69 @@
+// File-name defaulting: every file name typed or taken from the environment is
+// completed part by part (drive, directory, name, extension) from a default.
+// Host paths keep their components whole: a DOS-style cut to 8 or 3
+// characters would name a different file here.
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/catalog.h"
+#include "core/program.h"
+
+namespace {
+
+struct SpecParts {
+    std::string_view drive, dir, name, ext;
+};
+
+SpecParts splitspec(std::string_view s) {
+    SpecParts p;
+    if (s.size() >= 2 && s[1] == ':') {
+        p.drive = s.substr(0, 2);
+        s.remove_prefix(2);
+    }
+    size_t slash = s.find_last_of("\\/");
+    if (slash != std::string_view::npos) {
+        p.dir = s.substr(0, slash + 1);
+        s.remove_prefix(slash + 1);
+    }
+    size_t dot = s.rfind('.');
+    if (dot == std::string_view::npos) {
+        p.name = s;
+    } else {
+        p.name = s.substr(0, dot);
+        p.ext = s.substr(dot);
+    }
+    return p;
+}
+
+std::string_view pick(std::string_view over, std::string_view base) { return over.empty() ? base : over; }
+
+}  // namespace
+
+char* mergespec(const char* over, const char* base) {
+    SpecParts o = splitspec(over), b = splitspec(base);
+    std::string merged;
+    merged += pick(o.drive, b.drive);
+    merged += pick(o.dir, b.dir);
+    merged += pick(o.name, b.name);
+    merged += pick(o.ext, b.ext);
+    return strsave(merged.c_str());
+}
+
+char* defname(char* typed, char* current, const char* dflt, bool freetyped, bool freecurrent) {
+    char* intermediate = nullptr;
+    const char* first = dflt;
+    if (typed != nullptr && current != nullptr) {
+        intermediate = mergespec(typed, current);
+        first = intermediate;
+    } else if (typed != nullptr) {
+        first = typed;
+    } else if (current != nullptr) {
+        first = current;
+    }
+    char* result = first ? mergespec(first, dflt) : nullptr;
+    dkmfree(intermediate);
+    if (freetyped) dkmfree(typed);
+    if (freecurrent) dkmfree(current);
+    return result;
+}
