@@ -1,0 +1,83 @@
+#include "tests/e2e/tmux.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+int session_counter = 0;
+
+}  // namespace
+
+std::string run_capture(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+    return out;
+}
+
+TmuxSession::TmuxSession(const std::string& command, const std::string& cwd, int columns, int rows) {
+    socket_ = "dkmtest" + std::to_string(std::random_device{}()) + "_" + std::to_string(session_counter++);
+    tmux("-f /dev/null new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " -c " + quote(cwd) + " " + quote(command));
+    tmux("set-option -t t remain-on-exit on");
+}
+
+TmuxSession::~TmuxSession() { tmux("kill-server"); }
+
+std::string TmuxSession::tmux(const std::string& args) const {
+    return run_capture("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+}
+
+void TmuxSession::send(const std::string& keys, bool literal) {
+    tmux(std::string("send-keys -t t ") + (literal ? "-l " : "") + quote(keys));
+}
+
+std::string TmuxSession::screen() const { return tmux("capture-pane -p -t t"); }
+
+bool TmuxSession::wait_for(const std::string& text, double seconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (screen().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool TmuxSession::alive() const { return tmux("display-message -p -t t '#{pane_dead}'").rfind("0", 0) == 0; }
+
+bool TmuxSession::wait_exit(double seconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!alive()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TempDir::TempDir() {
+    char pattern[] = "/tmp/dkmtestXXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() { run_capture("rm -rf " + quote(path_)); }

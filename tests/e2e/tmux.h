@@ -1,0 +1,45 @@
+// Runs a program in a real terminal (a detached tmux session on a private
+// server) so whole-program tests type keys and read the screen as a user
+// would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TmuxSession {
+public:
+    // Starts `command` (run by sh) in an 80x25 terminal, in directory `cwd`.
+    TmuxSession(const std::string& command, const std::string& cwd, int columns = 80, int rows = 25);
+    ~TmuxSession();
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Keys in tmux send-keys notation ("Enter", "C-d", "F3", "M-g") or, with
+    // literal, text typed as is.
+    void send(const std::string& keys, bool literal = false);
+    void type(const std::string& text) { send(text, true); }
+    // The visible screen, rows joined by '\n'.
+    std::string screen() const;
+    // Waits up to `seconds` for `text` to appear; true when it did.
+    bool wait_for(const std::string& text, double seconds = 10) const;
+    // Waits for the program to end; true when it did.
+    bool wait_exit(double seconds = 10) const;
+    bool alive() const;
+
+private:
+    std::string tmux(const std::string& args) const;
+    std::string socket_;
+};
+
+// A fresh temporary directory, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+private:
+    std::string path_;
+};
+
+// Runs a shell command and returns its standard output.
+std::string run_capture(const std::string& command);
