@@ -1,0 +1,247 @@
+// The main menu: the menu text, the prompt, the command table with each
+// command's precondition and what the screen does afterwards, and the small
+// commands that belong to the main program itself (D, X, Q, ^Q, S, ^G).
+#include "core/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/config.h"
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "core/maint.h"
+#include "core/program.h"
+#include "dbfile/dbfile.h"
+#include "disks/disks.h"
+#include "host/shell.h"
+#include "host/terminal.h"
+
+namespace {
+
+constexpr int MENU_PROMPT_COLUMN = 54;
+constexpr const char* PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z: ";
+
+enum class Need { nothing, files, disks, disks_for_write };
+enum class After { in_place, fresh_menu, fresh_if_dos };
+
+struct Command {
+    uint8_t key;
+    Need need;
+    void (*run)();
+    After after;
+};
+
+constexpr uint8_t ctrl(char letter) { return static_cast<uint8_t>(letter - '@'); }
+
+bool unsaved_data() { return cat.unsaved && cat.nv != 0; }
+
+void showmenu() {
+    scrputs(
+        "Options: A - \fA\tdd disks (\f^A\t add dummy entries) O - change c\fO\tnfiguration info\n"
+        "         B - list files not \fB\tacked up         P - \fP\trint (and sort)\n"
+        "         C - add or modify \fC\tomments for files Q - \fQ\tuit (\f^Q\t quick)\n"
+        "         D - \fD\tisplay statistics (\f^D\t - DIR)    R - \fR\temove disks (\f^R\t remove all)\n"
+        "         E - change k\fE\tyboard macros           S - push to DO\fS\t\n"
+        "         F - \fF\tind a file (\f^F\t quick find)      U - d\fU\tplicate files (\f^U\t - Unique)\n"
+        "         G - \fG\tet database (\f^G\t and CNF file)   V - List \fV\tolumes (\f^V\t quick)\n"
+        "         I - \fI\tndexing drives (now ",
+        1);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
+    scrputs(", ", 1);
+    scrputc(static_cast<uint8_t>(idrive.root[1][0]), 1);
+    scrputs(")       W - \fW\trite database to disk\n         L - \fL\tabel a disk on drive ", 1);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
+    scrputs("          X - toggle e\fX\tpert mode\n"
+            "         N - re\fN\tame a disk (\f^N\t mixed case)    Z - \fZ\tippy text search\n",
+            1);
+}
+
+void quitcmd() {
+    int answer_default = 1;
+    if (unsaved_data()) {
+        putmsg("Warning: in-memory data has not been saved to disk\n", MSG_NOWAIT);
+        answer_default = 0;
+    }
+    putmsg("\nReturn to DOS (Y/N)? ", MSG_QUIET | MSG_NOWAIT);
+    if (yesno(answer_default) == 1) leave();
+}
+
+void quickquitcmd() {
+    if (unsaved_data()) {
+        quitcmd();
+        return;
+    }
+    leave();
+}
+
+void shellcmd() {
+    conrestore();
+    con.menuonscreen = 0;
+    scrputs("Loading secondary copy of COMMAND.COM, type EXIT to return to DISKOMAT\n", 1);
+    // The shell gets the terminal as the user had it; the next output or key
+    // wait takes it over again.
+    host::console().flush();
+    host::console().release();
+    bool ran = host::run_shell();
+    if (!ran) putmsg("Unable to load COMMAND.COM", MSG_BOTTOM | MSG_QUIET);
+    conraw(1);
+}
+
+void configandloadcmd() {
+    if (unsaved_data()) {
+        putmsg("\nDatabase has not been saved, reading will destroy the in-memory data.\n"
+               "Do you want to do this (Y/N)? ",
+               MSG_NOWAIT);
+        if (yesno(0) != 1) return;
+    }
+    char* name = confname();
+    if (name == nullptr) {
+        if (abortflag) return;
+    } else {
+        dkmfree(prog.cnfname);
+        prog.cnfname = name;
+    }
+    confmenu(3);
+}
+
+void drivescmd() {
+    getdrives();
+    if (cfg.expert) return;
+    char letters[] = {idrive.root[0][0], ',', ' ', idrive.root[1][0], '\0'};
+    scrgoto(34, 7, 1);
+    scrputs(letters, 1);
+    char first[] = {idrive.root[0][0], '\0'};
+    scrgoto(35, 8, 1);
+    scrputhl(first);
+}
+
+void labelcmd() {
+    if (chkdrive(idrive.root[0]) != 0) return;
+    char* label = FILEDIRX(idrive.spec[0], FD_LABEL, 0);
+    if (label == nullptr) {
+        scrputs("\nDisk is not labeled", 1);
+    } else {
+        scrputs("\nVolume name: ", 1);
+        scrputs(label, 1);
+        dkmfree(label);
+    }
+    dkmfree(putlabel(idrive.root[0]));
+}
+
+void dircmd() {
+    scrputs("Hit return for all files on disk ", 1);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
+    scrputs(", or enter path and file spec\n", 1);
+    char* spec = getname(60, 1);
+    if (spec == nullptr) {
+        if (abortflag) return;
+        diskadd(ADD_LIST);
+    } else {
+        screenlines = 0;
+        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FD_FILES, 1));
+        dkmfree(spec);
+    }
+    anykeymenu();
+}
+
+void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
+
+const Command commands[] = {
+    {'A', Need::nothing, [] { diskadd(ADD_DISKS); }, After::fresh_if_dos},
+    {ctrl('A'), Need::nothing, [] { diskadd(ADD_DUMMY); }, After::fresh_if_dos},
+    {'D', Need::nothing, statistics, After::in_place},
+    {ctrl('D'), Need::nothing, dircmd, After::fresh_menu},
+    {'E', Need::nothing, [] { kbmacros(1); }, After::fresh_menu},
+    {'G', Need::nothing, getdkm, After::in_place},
+    {ctrl('G'), Need::nothing, configandloadcmd, After::in_place},
+    {'I', Need::nothing, drivescmd, After::in_place},
+    {'L', Need::nothing, labelcmd, After::in_place},
+    {'N', Need::disks, [] { renamecmd(1); }, After::in_place},
+    {ctrl('N'), Need::disks, [] { renamecmd(0); }, After::in_place},
+    {'O', Need::nothing, [] { confmenu(1); }, After::fresh_menu},
+    {'Q', Need::nothing, quitcmd, After::in_place},
+    {ctrl('Q'), Need::nothing, quickquitcmd, After::in_place},
+    {'R', Need::disks, removecmd, After::fresh_if_dos},
+    {ctrl('R'), Need::disks, clearcmd, After::in_place},
+    {'S', Need::nothing, shellcmd, After::fresh_menu},
+    {'W', Need::disks_for_write, putdkm, After::in_place},
+    {'X', Need::nothing, expertcmd, After::fresh_menu},
+};
+
+const Command* findcommand(uint8_t key) {
+    for (const Command& c : commands)
+        if (c.key == key) return &c;
+    return nullptr;
+}
+
+bool precondition_met(Need need) {
+    const char* refusal = nullptr;
+    switch (need) {
+        case Need::nothing: return true;
+        case Need::files: if (cat.nf == 0) refusal = "No files in database"; break;
+        case Need::disks: if (cat.nv == 0) refusal = "No disks in database"; break;
+        case Need::disks_for_write: if (cat.nv == 0) refusal = "No files in database"; break;
+    }
+    if (refusal == nullptr) return true;
+    putmsg(refusal, MSG_NOWAIT);
+    return false;
+}
+
+void showprompt(int row) {
+    if (!con.menuonscreen) {
+        scrclear(1);
+        if (!cfg.expert) showmenu();
+    }
+    if (memleft() < 4096) {
+        std::snprintf(msgbuf, sizeof msgbuf, "Warning, only %ld bytes of memory left", static_cast<long>(memleft()));
+        putmsg(msgbuf, MSG_BOTTOM | MSG_QUIET | MSG_NOWAIT);
+    }
+    if (con.menuonscreen) {
+        scrgoto(MENU_PROMPT_COLUMN, row, 1);
+    } else {
+        scrgoto(0, row, 1);
+        scrputs(PROMPT, 1);
+        con.menuonscreen = 1;
+    }
+    scrspaces(2, 1);
+    scrspaces(-2, 1);
+}
+
+}  // namespace
+
+void statistics() {
+    std::snprintf(msgbuf, sizeof msgbuf,
+                  "\n%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks          (%d max)\n"
+                  "%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
+                  cat.nf, cfg.maxfiles, cat.ns, cfg.maxsubdirs, cat.nv, cfg.maxdisks, static_cast<long>(memleft()),
+                  prog.dbname ? prog.dbname : "");
+    scrputs(msgbuf, 1);
+}
+
+void leave() {
+    conrestore();
+    host::console().flush();
+    host::console().release();
+    std::exit(0);
+}
+
+void mainloop() {
+    for (;;) {
+        int row = cfg.expert ? 0 : 11;
+        showprompt(row);
+        uint8_t key = askkey(0xFF);
+        brkflag = 0;
+        if (con.msgarea) scrclrlines(row + 1, con.rows - 1);
+        con.msgarea = 1;
+        const Command* command = findcommand(key);
+        if (command == nullptr) {
+            what(MSG_NOWAIT);
+            continue;
+        }
+        if (!precondition_met(command->need)) continue;
+        command->run();
+        if (command->after == After::fresh_menu || (command->after == After::fresh_if_dos && con.mode == 0))
+            con.menuonscreen = 0;
+    }
+}
