@@ -10,10 +10,15 @@ enum : int { FD_FILES = 0, FD_LABEL = 8, FD_SUBDIRS = 16 };
 // diskadd modes.
 enum : int { ADD_DISKS = 0, ADD_DUMMY = 1, ADD_LIST = 2 };
 
+// Directory index that new file entries get while a disk is scanned: 0
+// (Root) for a disk's root, then each subdirectory's index as the walk
+// enters it.
+extern uint16_t curdir;
+
 // 0 when the drive of `path` answered; 1 when the user cancelled or the
 // drive does not exist.
 int chkdrive(const char* path);
-// The I command: asks for both indexing drives.
+// Asks for both indexing drives.
 void getdrives();
 // One directory search: records (show 0) or lists (show 1) files, collects
 // subdirectory names, or looks up the label. The result is a heap block the
@@ -28,3 +33,8 @@ void splitname(const char* text, char* base, char* ext);
 char* putlabel(const char* drive);
 // The add-disks command in one of its three modes.
 void diskadd(int mode);
+
+// Main-menu commands of this subsystem.
+void labelcmd();    // L: label the disk in the first indexing drive
+void dircmd();      // ^D: list a directory or the whole disk
+void drivescmd();   // I: choose the indexing drives, menu letters rewritten
