@@ -1,8 +1,45 @@
 // The database file: its layout, and the load (G) and save (W) commands.
 #pragma once
 
+#include <cstdint>
+
+#include "dbfile/layout.h"
+
 // Loads a database file into the catalogue (asks for the name unless the
 // command line named it).
 void getdkm();
 // Saves the catalogue.
 void putdkm();
+
+// The reading and writing under those commands, without any dialogue, so
+// that the splitter, the fuzz target and the benchmarks use the same code.
+enum class LoadStatus { ok, notdb, toolarge, readerror, nomemory };
+
+// What a load found, for its messages.
+struct LoadReport {
+    uint16_t nv = 0, ns = 0, nf = 0;           // the counts the file states
+    int lastdisk = -1;                         // last disk record begun
+    int lastsub = -1;                          // last subdirectory stored
+    int lastfile = -1;                         // last file record begun
+    // Set on a read error when a file record was read whole before the
+    // failing one: that record and the failing one as far as it was read,
+    // each with its disk's name ("?" when the index names no disk).
+    bool havegood = false;
+    char goodname[9] = {}, goodext[4] = {}, gooddisk[12] = {};
+    char badname[9] = {}, badext[4] = {}, baddisk[12] = {};
+};
+
+// Reads a whole database into the tables, which must be empty (after
+// freeall). On success the counts cover exactly what was read; on any other
+// status the tables are left as the empty database (Root only), or with no
+// entry at all (ns 0) when even Root could not be allocated (nomemory).
+LoadStatus dbread(dbf::DbIn& in, LoadReport& report);
+// Empties the tables without any message and makes the Root entry again;
+// false (and ns 0) when Root could not be allocated.
+bool dbdiscard();
+// Makes the name the user typed (null: none) the current database name,
+// completed from the current one; false when memory ran out, and then the
+// current name stays.
+bool takedbname(char* typed);
+// Writes the whole catalogue; false when a write failed.
+bool dbwrite(dbf::DbOut& out);

@@ -1,0 +1,234 @@
+// Database file subsystem: the file layout (this file), the load command
+// getdkm (load.cpp) and the save command putdkm (save.cpp). The layout code
+// knows nothing of the console; load and save add the dialogue and the
+// messages. Files are reached only through host/files.h.
+//
+// The file is read strictly front to back: magic line, version line, the
+// three counts, the disk records, the subdirectory records, the file records
+// with their comment and category lines. Numbers are little-endian; text
+// lines end in a single line feed.
+#include "dbfile/layout.h"
+
+#include <cstring>
+
+namespace dbf {
+
+int DbIn::getbyte() {
+    if (pos_ == len_) {
+        if (done_) return -1;
+        long got = file_.read(buf_, size_);
+        if (got <= 0) {
+            done_ = true;
+            return -1;
+        }
+        pos_ = 0;
+        len_ = static_cast<size_t>(got);
+    }
+    return buf_[pos_++];
+}
+
+size_t DbIn::read(uint8_t* out, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        int c = getbyte();
+        if (c < 0) break;
+        out[got++] = static_cast<uint8_t>(c);
+    }
+    return got;
+}
+
+namespace {
+
+constexpr size_t DRAIN_AT = 32768;
+
+uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t long_at(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool rd_word(DbIn& in, uint16_t& value) {
+    uint8_t b[2];
+    if (in.read(b, 2) != 2) return false;
+    value = word_at(b);
+    return true;
+}
+
+// A text field holds at most `width` - 1 characters and a NUL; what follows
+// the NUL is written as zeros, so a saved file depends only on the text.
+void put_field(DbOut& out, const char* text, size_t width) {
+    uint8_t field[9] = {};
+    size_t n = strnlen(text, width - 1);
+    std::memcpy(field, text, n);
+    out.put(field, width);
+}
+
+// A line feed inside a text would end its line early and shift every
+// record after it; one in a name or text is written as a blank.
+void put_textline(DbOut& out, const char* text, size_t maxchars) {
+    size_t n = strnlen(text, maxchars);
+    for (size_t i = 0; i < n; ++i) out.putbyte(text[i] == '\n' ? ' ' : static_cast<uint8_t>(text[i]));
+    out.putbyte('\n');
+}
+
+}  // namespace
+
+void DbOut::put(const void* data, size_t n) {
+    bytes_.append(static_cast<const char*>(data), n);
+    if (file_ != nullptr && bytes_.size() >= DRAIN_AT) drain();
+}
+
+void DbOut::putword(uint16_t v) {
+    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    put(b, 2);
+}
+
+void DbOut::putlong(uint32_t v) {
+    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                    static_cast<uint8_t>(v >> 24)};
+    put(b, 4);
+}
+
+void DbOut::drain() {
+    if (ok_ && !bytes_.empty() && !file_->write(bytes_.data(), bytes_.size())) ok_ = false;
+    bytes_.clear();
+}
+
+bool DbOut::finish() {
+    if (file_ != nullptr) drain();
+    return ok_;
+}
+
+Line rd_line(DbIn& in, char* out, size_t maxchars) {
+    size_t n = 0;
+    for (;;) {
+        int c = in.getbyte();
+        if (c < 0) {
+            out[n] = '\0';
+            return Line::eof;
+        }
+        if (c == '\n') break;
+        if (n == maxchars) {
+            out[n] = '\0';
+            return Line::overlong;
+        }
+        out[n++] = static_cast<char>(c & 0x7F);
+    }
+    out[n] = '\0';
+    return Line::ok;
+}
+
+Header rd_header(DbIn& in, bool& release1) {
+    char line[9];
+    switch (rd_line(in, line, 8)) {
+        case Line::eof: return Header::eof;
+        case Line::overlong: return Header::notdb;
+        case Line::ok: break;
+    }
+    if (std::strcmp(line, MAGIC) != 0) return Header::notdb;
+    char version[7];
+    if (rd_line(in, version, 6) != Line::ok) return Header::eof;
+    release1 = version[0] == '1';
+    return Header::ok;
+}
+
+bool rd_count(DbIn& in, uint16_t& value) { return rd_word(in, value) && value != 0xFFFF; }
+
+bool rd_disk(DbIn& in, diskrec& d) {
+    // The name is 11 bytes that stop early only at a line feed; a short
+    // name is padded so that every disk name keeps its 11 characters.
+    size_t n = 0;
+    while (n < DISKNAME_LEN) {
+        int c = in.getbyte();
+        if (c < 0) return false;
+        if (c == '\n') break;
+        d.name[n++] = static_cast<char>(c);
+    }
+    std::memset(d.name + n, ' ', DISKNAME_LEN - n);
+    d.name[DISKNAME_LEN] = '\0';
+    uint8_t b[15];
+    if (in.read(b, sizeof b) != sizeof b) return false;
+    d.total = long_at(b);
+    d.free = long_at(b + 4);
+    d.files = word_at(b + 8);
+    d.subdirs = word_at(b + 10);
+    d.indexed = word_at(b + 12);
+    d.boot = static_cast<char>(b[14]);
+    return true;
+}
+
+Line rd_subdir(DbIn& in, uint16_t& disk, char* path) {
+    if (!rd_word(in, disk)) return Line::eof;
+    return rd_line(in, path, MAXTEXT);
+}
+
+size_t rd_image(DbIn& in, filerec& f) {
+    uint8_t b[IMAGE_BYTES] = {};
+    size_t got = in.read(b, sizeof b);
+    std::memcpy(f.name, b, 9);
+    f.name[8] = '\0';
+    std::memcpy(f.ext, b + 9, 4);
+    f.ext[3] = '\0';
+    f.date = word_at(b + 13);
+    f.time = word_at(b + 15);
+    f.size = long_at(b + 17);
+    f.disk = word_at(b + 21);
+    f.dir = word_at(b + 23);
+    return got;
+}
+
+Line rd_text(DbIn& in, bool& present, char* text) {
+    present = false;
+    text[0] = '\0';
+    int marker = in.getbyte();
+    if (marker < 0 || marker == 0xFF) return Line::eof;
+    if (marker == ' ') return Line::ok;
+    present = true;
+    return rd_line(in, text, MAXTEXT);
+}
+
+void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf) {
+    out.put(MAGIC, std::strlen(MAGIC));
+    out.putbyte('\n');
+    out.put(VERSION, std::strlen(VERSION));
+    out.putbyte('\n');
+    out.putword(nv);
+    out.putword(ns);
+    out.putword(nf);
+}
+
+void wr_disk(DbOut& out, const diskrec& d) {
+    for (size_t i = 0; i < DISKNAME_LEN; ++i) out.putbyte(d.name[i] == '\n' ? ' ' : static_cast<uint8_t>(d.name[i]));
+    out.putlong(d.total);
+    out.putlong(d.free);
+    out.putword(d.files);
+    out.putword(d.subdirs);
+    out.putword(d.indexed);
+    out.putbyte(static_cast<uint8_t>(d.boot));
+}
+
+void wr_subdir(DbOut& out, uint16_t disk, const char* path) {
+    out.putword(disk);
+    put_textline(out, path != nullptr ? path : "", MAXTEXT);
+}
+
+void wr_image(DbOut& out, const filerec& f) {
+    put_field(out, f.name, 9);
+    put_field(out, f.ext, 4);
+    out.putword(f.date);
+    out.putword(f.time);
+    out.putlong(f.size);
+    out.putword(f.disk);
+    out.putword(f.dir);
+}
+
+void wr_text(DbOut& out, const char* text) {
+    if (text == nullptr || text[0] == '\0') {
+        out.putbyte(' ');
+        return;
+    }
+    out.putbyte('C');
+    put_textline(out, text, MAXTEXT);
+}
+
+}  // namespace dbf

@@ -1,0 +1,96 @@
+// The database file's records, read and written one field at a time over a
+// buffered byte stream. Both the cataloguer's load and save and the splitter
+// use these, so every reader of the format applies the same bounds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/catalog.h"
+#include "host/files.h"
+
+namespace dbf {
+
+constexpr const char* MAGIC = "DISKOMAT";
+constexpr const char* VERSION = "4.05";
+constexpr size_t MAXTEXT = 254;       // longest path, comment or category line
+constexpr size_t IMAGE_BYTES = 25;    // stored image of a filerec
+constexpr size_t DISK_BYTES = 26;     // stored image of a diskrec
+constexpr size_t READBUF_BYTES = 2048;
+
+// Sequential reader over an InFile through a buffer the caller owns.
+class DbIn {
+public:
+    DbIn(host::InFile& file, uint8_t* buffer, size_t size) : file_(file), buf_(buffer), size_(size) {}
+    // Next byte, or -1 at the end of the file or on an I/O error.
+    int getbyte();
+    // Up to n bytes; the count read (short only at the end or on an error).
+    size_t read(uint8_t* out, size_t n);
+
+private:
+    host::InFile& file_;
+    uint8_t* buf_;
+    size_t size_;
+    size_t pos_ = 0, len_ = 0;
+    bool done_ = false;
+};
+
+// Bytes being written: gathered in memory and handed to the OutFile in
+// large blocks. Without a file everything stays in bytes() (tests, the
+// round trip of the fuzz target). The first write error sticks.
+class DbOut {
+public:
+    explicit DbOut(host::OutFile* file = nullptr) : file_(file) {}
+    void put(const void* data, size_t n);
+    void putbyte(uint8_t b) { put(&b, 1); }
+    void putword(uint16_t v);
+    void putlong(uint32_t v);
+    // Hands what is left to the file; false when any write failed.
+    bool finish();
+    bool ok() const { return ok_; }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    void drain();
+    host::OutFile* file_;
+    std::string bytes_;
+    bool ok_ = true;
+};
+
+enum class Line { ok, eof, overlong };
+// One text line of at most maxchars characters into out (maxchars + 1
+// bytes), bit 7 of every byte cleared, the line feed dropped. A line that
+// ends at the end of the file is `eof`; one longer than maxchars `overlong`.
+Line rd_line(DbIn& in, char* out, size_t maxchars);
+
+enum class Header { ok, eof, notdb };
+// Magic and version lines: `eof` when either cannot be read whole, `notdb`
+// when the magic line is not ours. `release1` tells the old form whose file
+// records carry no category.
+Header rd_header(DbIn& in, bool& release1);
+// A count: 16 bits; false at the end of the file, and for 65,535, which
+// the format cannot tell from the end.
+bool rd_count(DbIn& in, uint16_t& value);
+// One disk record into d (name padded to 11 characters and terminated).
+bool rd_disk(DbIn& in, diskrec& d);
+// One subdirectory record: the disk index and the path line into path
+// (MAXTEXT + 1 bytes).
+Line rd_subdir(DbIn& in, uint16_t& disk, char* path);
+// The 25-byte image of a file record into f, its texts left alone. Returns
+// the bytes read: whatever was read is in f (the rest zero), so a record
+// cut short can still be named.
+size_t rd_image(DbIn& in, filerec& f);
+// A marker and, unless it is a blank, the text line that follows. present
+// tells whether a text followed. A marker byte FFh reads as the end.
+Line rd_text(DbIn& in, bool& present, char* text);
+
+// Writing, in file order.
+void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf);
+void wr_disk(DbOut& out, const diskrec& d);
+void wr_subdir(DbOut& out, uint16_t disk, const char* path);
+void wr_image(DbOut& out, const filerec& f);
+// The marker and, when the text is not empty, the line.
+void wr_text(DbOut& out, const char* text);
+
+}  // namespace dbf

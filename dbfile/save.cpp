@@ -1,0 +1,139 @@
+// Saving the catalogue: dbwrite lays out the tables, putdkm is the W command
+// around it (name, .BAK handling, overwrite question, the messages).
+//
+// The new file is written beside the old one under a temporary name and put
+// in place only once it is complete on disk (host::OutFile), so a full disk
+// or a write error never costs the last good database: without .BAK files
+// the old file stays until the new one replaces it whole; with them, the old
+// file that was moved to the .BAK name is moved back when the save fails.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "core/program.h"
+#include "dbfile/dbfile.h"
+#include "disks/disks.h"
+#include "host/files.h"
+
+namespace {
+
+// File names are compared the way DOS compares them: without regard to case.
+bool samename(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
+// Moves the existing file to the backup name, as the user asked for .BAK
+// files; false (after the message) when the save must not go on.
+bool makebackup(const char* name, const char* bak) {
+    if (host::file_exists(bak)) {
+        if (!host::remove_file(bak)) {
+            putmsg("Unable to erase old .BAK file, new file not saved", 0);
+            return false;
+        }
+        scrputs("Erasing old .BAK file", 1);
+        scrnewline(1);
+    }
+    if (!host::rename_file(name, bak)) {
+        std::snprintf(msgbuf, sizeof msgbuf, "Unable to rename %s as %s, new file not saved", name, bak);
+        putmsg(msgbuf, 0);
+        return false;
+    }
+    scrputs("Old file renamed ", 1);
+    scrputs(bak, 1);
+    scrnewline(1);
+    return true;
+}
+
+// Writes the file and puts it in place; false after the message.
+bool writefile(const char* name) {
+    std::unique_ptr<host::OutFile> file = host::open_out(name);
+    if (!file) {
+        std::snprintf(msgbuf, sizeof msgbuf, "Unable to open file %s for output", name);
+        putmsg(msgbuf, 0);
+        return false;
+    }
+    std::snprintf(msgbuf, sizeof msgbuf, "\nSaving to file %s...", name);
+    scrputs(msgbuf, 1);
+    scrcursor(1);
+    dbf::DbOut out(file.get());
+    if (!dbwrite(out)) {
+        putmsg("Error writing file", 0);
+        return false;
+    }
+    if (!file->commit()) {
+        putmsg("Error closing file", 0);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool dbwrite(dbf::DbOut& out) {
+    dbf::wr_header(out, cat.nv, cat.ns, cat.nf);
+    for (uint16_t i = 0; i < cat.nv; ++i) dbf::wr_disk(out, cat.disks[i]);
+    for (uint16_t i = 0; i < cat.ns; ++i) dbf::wr_subdir(out, cat.dirdisk[i], cat.dirpath[i]);
+    for (uint16_t i = 0; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        dbf::wr_image(out, f);
+        dbf::wr_text(out, f.comment);
+        dbf::wr_text(out, f.category);
+    }
+    return out.finish();
+}
+
+void putdkm() {
+    scrputs("\nName of output file (default ", 1);
+    scrputs(prog.dbname, 1);
+    scrputs("):", 1);
+    scrnewline(1);
+    char* typed = getname(60, 1);
+    if (typed == nullptr && abortflag) return;
+    if (!takedbname(typed)) {
+        putmsg("Database not saved", MSG_QUIET);
+        return;
+    }
+    const char* name = prog.dbname;
+    if (blankchk(name)) return;
+
+    std::unique_ptr<char, decltype(&dkmfree)> bak(mergespec(".BAK", name), dkmfree);
+    if (!bak) {
+        putmsg("Database not saved", MSG_QUIET);
+        return;
+    }
+    if (cfg.makebak && samename(bak.get(), name)) {
+        putmsg("You don't really want to use .BAK as the file extension do you?", 0);
+        return;
+    }
+    if (chkdrive(name) != 0) return;
+
+    bool moved = false;
+    if (host::file_exists(name)) {
+        if (cfg.makebak) {
+            if (!makebackup(name, bak.get())) return;
+            moved = true;
+        } else {
+            scrputs(name, 1);
+            scrputs(" already exists, OK to overwrite it (Y/N)? ", 1);
+            if (!yesno(-1)) {
+                putmsg("Database not saved", MSG_QUIET);
+                return;
+            }
+        }
+    }
+    if (!writefile(name)) {
+        // The last good database goes back under its own name.
+        if (moved) host::rename_file(bak.get(), name);
+        return;
+    }
+    scrputs("\nReady", 1);
+    scrnewline(1);
+    cat.unsaved = false;
+    cat.dbnamed = true;
+}
