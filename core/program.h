@@ -17,6 +17,15 @@ extern ProgramState prog;
 // DOS packed form of the start date (the "date indexed" of new disks).
 uint16_t startdate_packed();
 
+// Start-up up to the configuration: screen mode, banner and pause, date
+// check, default names, command line.
+void startup(int argc, char** argv);
+void choose_screen_mode();
+void banner_pause();
+bool date_is_sane();
+void default_names();
+void scan_command_line(int argc, char** argv);
+
 // File-name defaulting (see names.cpp).
 char* mergespec(const char* over, const char* base);
 char* defname(char* typed, char* current, const char* dflt, bool freetyped, bool freecurrent);

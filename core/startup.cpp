@@ -1,0 +1,125 @@
+// Start-up of the cataloguer, up to the configuration: screen mode from the
+// environment, banner and pause, the date check, default file names and the
+// command line.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "core/catalog.h"
+#include "core/commands.h"
+#include "core/program.h"
+#include "host/clock.h"
+#include "host/cwd.h"
+#include "host/terminal.h"
+
+ProgramState prog;
+
+uint16_t startdate_packed() {
+    return static_cast<uint16_t>((prog.startyear - 1980) * 512 + prog.startmonth * 32 + prog.startday);
+}
+
+
+void choose_screen_mode() {
+    const char* display = std::getenv("DKMDISP");
+    char wanted = display && *display ? static_cast<char>(std::toupper(static_cast<unsigned char>(*display))) : 'D';
+    if (wanted == 'C') {
+        con.startmode = 2;
+        con.startsegment = 0xB800;
+    } else if (wanted == 'M') {
+        con.startmode = 1;
+        con.startsegment = 0xB000;
+    } else {
+        con.startmode = 0;
+        con.startsegment = 0;
+    }
+    con.mode = con.startmode;
+    con.segment = con.startsegment;
+}
+
+// Shows the banner for about four seconds (two with DKMICNF set), counted in
+// changes of the clock's seconds; the last reading is the start time.
+void banner_pause() {
+    int changes_wanted = std::getenv("DKMICNF") ? 3 : 5;
+    int changes = 0, last_second = -1;
+    host::DateTime t{};
+    host::console().flush();
+    while (changes < changes_wanted) {
+        t = host::now();
+        if (t.second != last_second) {
+            ++changes;
+            last_second = t.second;
+        }
+        if (changes < changes_wanted) host::nap();
+    }
+    prog.starthour = t.hour;
+    prog.startminute = t.minute;
+    prog.startsecond = t.second;
+}
+
+bool date_is_sane() {
+    host::DateTime today = host::now();
+    prog.startyear = today.year;
+    prog.startmonth = today.month;
+    prog.startday = today.day;
+    if (today.year >= 1989) return true;
+    scrputs("You have not initialized the date properly.  This will mess up the\n"
+            "date indexed field if you add a new disk to the database, as well\n"
+            "as giving an incorrect creation date for any volume labels written.\n\n",
+            1);
+    scrbeep();
+    scrputs("Do you want to continue (Y/N)? ", 1);
+    return yesno(0) == 1;
+}
+
+static char* dup_or_null(const char* text) { return text ? strsave(text) : nullptr; }
+
+void default_names() {
+    std::string cwd;
+    char* current = nullptr;
+    if (host::current_directory(cwd))
+        current = strsave(cwd.c_str());
+    else
+        scrputs("Unable to determine current working directory\n", 1);
+    prog.cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
+    prog.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
+}
+
+void scan_command_line(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (i == 3) {
+            std::snprintf(msgbuf, sizeof msgbuf, "Extra command line parameter(s) starting with %s ignored", arg);
+            scrputs(msgbuf, 1);
+            scrnewline(1);
+            return;
+        }
+        if (i == 2) prog.namegiven = true;
+        if (arg[0] == '*') continue;
+        if (i == 1) {
+            if (arg[0] == '=' && arg[1] == '\0') continue;
+            prog.cnfname = defname(strsave(arg), prog.cnfname, "DISKOMAT.CNF", true, true);
+        } else if (arg[0] == '=' && arg[1] == '\0') {
+            dkmfree(prog.dbname);
+            prog.dbname = mergespec(".DIR", prog.cnfname);
+        } else {
+            prog.dbname = defname(strsave(arg), prog.dbname, "DISKOMAT.DIR", true, true);
+        }
+    }
+}
+
+
+void startup(int argc, char** argv) {
+    cat.nf = cat.nv = 0;
+    cat.unsaved = false;
+    choose_screen_mode();
+    std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", "4.05",
+                  "July 31, 1989");
+    scrputs(msgbuf, 1);
+    scrputs("\nStandard version for most MS/PC-DOS machines\n", 1);
+    banner_pause();
+    if (!date_is_sane()) leave();
+    default_names();
+    scan_command_line(argc, argv);
+}
