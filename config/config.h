@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+namespace host { class InFile; }
 
 void confdefaults();
 void setdatestyle();
@@ -21,3 +24,16 @@ int confmenu(int mode);
 // Asks for a configuration file name; heap string or null (see abortflag).
 char* confname();
 void colordlg();
+
+// The file's parts without the screen work around them (getconf and putconf
+// add the messages and the console updates).
+enum class ConfRead { ok, bad, nomemory };
+struct ConfProgress {
+    bool rawread = false;       // the raw-mode flag was taken from the file
+    bool colorsread = false;    // the whole colour table was taken
+};
+// Takes settings from the file in order until the end mark or the first
+// fault; what was read before a fault stays.
+ConfRead readconf(host::InFile& in, ConfProgress& progress);
+// The bytes putconf writes for the settings in force.
+std::string confbytes();
