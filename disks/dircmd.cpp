@@ -1,0 +1,23 @@
+// The DIR command: the files matching a typed path and file spec, or, for an
+// empty answer, the whole tree of the disk in the first indexing drive. The
+// catalogue is never changed.
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
+
+void dircmd() {
+    scrputs("Hit return for all files on disk ", 1);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
+    scrputs(", or enter path and file spec\n", 1);
+    char* spec = getname(59, 1);
+    if (spec == nullptr && abortflag) return;
+    if (spec == nullptr || spec[0] == '\0') {
+        diskadd(ADD_LIST);
+    } else {
+        screenlines = 0;
+        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FD_FILES, 1));
+    }
+    dkmfree(spec);
+    anykeymenu();
+}
