@@ -21,7 +21,9 @@ int putconf(const char* name);
 // The configuration start-up and dialog: mode 0 start-up, 1 the O command,
 // 2 the save question after a macro change, 3 the ^G command.
 int confmenu(int mode);
-// Asks for a configuration file name; heap string or null (see abortflag).
+// Asks for a configuration file name and merges the answer over
+// prog.cnfname (an empty answer keeps it). Returns prog.cnfname, which stays
+// owned by prog, or null when the user pressed ESC (abortflag set).
 char* confname();
 void colordlg();
 

@@ -1,0 +1,418 @@
+// The configuration dialog: start-up (defaults, the file, the catalogue
+// tables, the database), the O command's display and questions, the save
+// offer after a macro change, and the reading of a named configuration with
+// its database. Whenever the limits change, the catalogue tables follow.
+#include <cstdio>
+#include <cstdlib>
+
+#include "config/config.h"
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "core/program.h"
+#include "dbfile/dbfile.h"
+#include "disks/disks.h"
+#include "library/library.h"
+#include "reports/speclist.h"
+
+namespace {
+
+constexpr uint16_t LIMIT = 16379;
+const char* const stylenames[4] = {"mm/dd/yy", "dd/mm/yy", "yy/mm/dd", "01-Jan-87"};
+
+struct Limits {
+    uint16_t files, disks, subdirs;
+};
+
+Limits currentlimits() { return {cfg.maxfiles, cfg.maxdisks, cfg.maxsubdirs}; }
+
+bool samelimits(const Limits& a, const Limits& b) {
+    return a.files == b.files && a.disks == b.disks && a.subdirs == b.subdirs;
+}
+
+void number(uint32_t value, int width) { scrlong(static_cast<int32_t>(value), width, 1); }
+
+void either(uint16_t flag, const char* yes, const char* no) { scrputs(flag ? yes : no, 1); }
+
+// Shows the configuration; returns the default answer for the library
+// question.
+char showconf() {
+    scrputs("Current configuration info:\n", 1);
+    scrputs("  Disks to be indexed will be read alternately from drive(s) ", 1);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
+    scrputs(" and ", 1);
+    scrputc(static_cast<uint8_t>(idrive.root[1][0]), 1);
+    scrputs("\n  Limit of ", 1);
+    number(cfg.maxfiles, 6);
+    scrline(" files", 1);
+    number(cfg.maxsubdirs, 17);
+    scrline(" subdirectories", 1);
+    number(cfg.maxdisks, 17);
+    scrline(" disks", 1);
+
+    scrputs("  Library information extracted from: ", 1);
+    int extracted = 0;
+    for (int i = 0; i < NLIBTYPES; ++i) {
+        if (!cfg.libextract[i]) continue;
+        scrfield(4, libtypes[i].ext, 1);
+        ++extracted;
+    }
+    char libdefault = 'S';
+    if (extracted == NLIBTYPES) {
+        scrputs("(all)", 1);
+        libdefault = 'A';
+    } else if (extracted == 0) {
+        scrputs("none", 1);
+        libdefault = 'N';
+    }
+    if (extracted != 0)
+        either(cfg.libcomments, "\n  Comments will be extracted from library files",
+               "\n  Comments will not be extracted from library files");
+    scrnewline(1);
+
+    either(cfg.makebak, "  .BAK files will be created if necessary\n", "  .BAK files will not be created\n");
+    scrputs("  Printer is ", 1);
+    number(cfg.prwidth, 0);
+    scrputs(" columns wide with ", 1);
+    number(cfg.pagelines, 0);
+    scrputs(" printable lines per page\n", 1);
+    scrputs("  Allow ", 1);
+    number(cfg.lmargin, 0);
+    scrputs(" columns for left margin\n", 1);
+    if (con.mode != 0) {
+        scrputs("  Screen I/O uses direct video writes\n", 1);
+    } else {
+        scrputs("  Screen I/O uses DOS calls", 1);
+        if (con.rawmode) scrputs(" (raw mode)", 1);
+        scrnewline(1);
+    }
+    if (cfg.oneline) {
+        scrputs("  All information will be printed on one line if possible\n", 1);
+        if (cfg.truncate) scrputs("  Long lines will be truncated\n", 1);
+    } else {
+        scrputs("  Comments and categories, if printed, will be on separate lines\n", 1);
+    }
+
+    scrputs("  Information printed for each file:\n", 1);
+    scrputs("    Name", 1);
+    const struct {
+        uint16_t flag;
+        const char* text;
+    } printed[] = {
+        {cfg.dupflag, ", dup. flag"},   {cfg.prsize, ", size"},
+        {cfg.prdate, ", date"},         {cfg.prtime, ", time"},
+        {cfg.prsecs, " (with secs)"},   {cfg.prvolume, ", volume"},
+        {cfg.prsubdir, ", subdirectory"}, {cfg.prlibname, "\n    library file name"},
+        {cfg.prcomment, ", comment"},   {cfg.prcategory, ", category"},
+    };
+    for (const auto& item : printed)
+        if (item.flag) scrputs(item.text, 1);
+    scrputs("\n  Dates are printed as ", 1);
+    scrputs(stylenames[cfg.datestyle <= 3 ? cfg.datestyle : 0], 1);
+    either(cfg.pagepause, "\n  Printing will pause at page breaks\n", "\n  Printing will not pause at page breaks\n");
+    either(cfg.expert, "  Menu display off (expert mode)\n", "  Menu display on (non-expert mode)\n");
+    either(con.pfibm, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
+    scrputs("  Screen colors: Normal text \f Highlights ", 1);
+    scrattr(2);
+    scrputs(" Status \n", 1);
+    scrattr(0);
+
+    if (cfg.exceptions == nullptr) {
+        scrputs("Exception list is empty\n", 1);
+    } else {
+        scrputs("  Exceptions list: ", 1);
+        int i = 0;
+        for (const speclist* e = cfg.exceptions; e != nullptr; e = e->next, ++i) {
+            if (i != 0 && i % 4 == 0) {
+                scrnewline(1);
+                scrspaces(19, 1);
+            }
+            scrputs(e->name, 1);
+            scrputs(".", 1);
+            scrputs(e->ext, 1);
+            scrputs("  ", 1);
+        }
+        scrnewline(1);
+    }
+    return libdefault;
+}
+
+uint16_t asknumber(const char* prompt, uint16_t current) {
+    scrputs(prompt, 1);
+    return static_cast<uint16_t>(getnum(current));   // the low 16 bits
+}
+
+void askflag(const char* prompt, uint16_t& flag) {
+    scrputs(prompt, 1);
+    flag = static_cast<uint16_t>(yesno(flag));
+}
+
+void asklimits() {
+    uint16_t files = asknumber("Enter max number of files", cfg.maxfiles);
+    if (files > LIMIT) {
+        files = LIMIT;
+        scrputs("Limited to ", 1);
+        number(LIMIT, 0);
+        scrnewline(1);
+    }
+    // A table of no entries could not even hold a disk's root entry.
+    cfg.maxfiles = files == 0 ? 1 : files;
+    uint16_t subdirs = asknumber("Enter max number of subdirectories (at least 1)", cfg.maxsubdirs);
+    cfg.maxsubdirs = subdirs == 0 ? 1 : subdirs > LIMIT ? LIMIT : subdirs;
+    uint16_t disks = asknumber("Enter max number of disks", cfg.maxdisks);
+    cfg.maxdisks = disks > LIMIT ? LIMIT : disks;
+}
+
+void asklibraries(char libdefault) {
+    char answer = libdefault;
+    for (;;) {
+        scrputs("Extract info from library files?  All, Selected, None: ", 1);
+        answer = static_cast<char>(askkey(static_cast<uint8_t>(answer)));
+        if (answer == 'A' || answer == 'N') {
+            for (uint16_t& flag : cfg.libextract) flag = answer == 'A';
+            break;
+        }
+        if (answer == 'S') {
+            for (int i = 0; i < NLIBTYPES; ++i) {
+                scrputs("Extract from ", 1);
+                scrputs(libtypes[i].ext, 1);
+                scrputs(": ", 1);
+                cfg.libextract[i] = static_cast<uint16_t>(yesno(cfg.libextract[i]));
+            }
+            break;
+        }
+    }
+    bool any = false;
+    for (uint16_t flag : cfg.libextract) any = any || flag;
+    if (any) askflag("Extract comments from library file? ", cfg.libcomments);
+}
+
+void askprinting() {
+    cfg.prwidth = asknumber("Enter printer width (columns)", cfg.prwidth);
+    cfg.pagelines = asknumber("Enter (printable) lines per page on printer", cfg.pagelines);
+    cfg.lmargin = asknumber("Enter number of spaces for left margin", cfg.lmargin);
+    askflag("Print all info on the same line if possible? ", cfg.oneline);
+    if (cfg.oneline)
+        askflag("Truncate long lines? ", cfg.truncate);
+    else
+        cfg.truncate = 0;
+    askflag("Pause at end of page? ", cfg.pagepause);
+    askflag("Flag duplicate file names? ", cfg.dupflag);
+    askflag("Print file sizes? ", cfg.prsize);
+    askflag("Print file update dates? ", cfg.prdate);
+    if (!cfg.prdate) {
+        cfg.prtime = cfg.prsecs = 0;
+    } else {
+        askflag("Include time? ", cfg.prtime);
+        if (cfg.prtime)
+            askflag("Include seconds? ", cfg.prsecs);
+        else
+            cfg.prsecs = 0;
+    }
+    askflag("Print volume name? ", cfg.prvolume);
+    askflag("Print subdirectory names? ", cfg.prsubdir);
+    askflag("Print library name for members of library file? ", cfg.prlibname);
+    askflag("Print comments? ", cfg.prcomment);
+    askflag("Print categories? ", cfg.prcategory);
+    for (;;) {
+        for (int i = 0; i < 4; ++i) {
+            static const char* const lead[4] = {"Date style, 0=", ", 1=", ", 2=", ", 3="};
+            scrputs(lead[i], 1);
+            scrputs(stylenames[i], 1);
+        }
+        int32_t style = getnum(cfg.datestyle);
+        if (style >= 0 && style <= 3) {
+            cfg.datestyle = static_cast<uint16_t>(style);
+            break;
+        }
+    }
+    setdatestyle();
+}
+
+void askscreen() {
+    const uint8_t active = con.mode == 0 ? 'D' : con.mode == 1 ? 'M' : 'C';
+    uint8_t answer;
+    do {
+        scrputs("Screen I/O: D=Dos calls, M=Monochrome, C=Color graphics adaptor: ", 1);
+        answer = askkey(active);
+    } while (answer != 'D' && answer != 'M' && answer != 'C');
+    if (answer == 'D') {
+        con.mode = 0;
+        scrgoto(0, con.rows - 1, 1);
+        scrputs("Want raw mode (faster screen I/O)? ", 1);
+        if (yesno(con.rawmode)) {
+            con.rawmode = 1;
+            conraw(1);
+        } else {
+            // Back to cooked while the setting still says raw, or conraw
+            // would leave the device as it is.
+            conraw(0);
+            con.rawmode = 0;
+        }
+    } else if (answer == 'M') {
+        con.snow = 0;
+        con.segment = 0xB000;
+        con.pos = static_cast<uint16_t>((con.rows - 1) * 160);
+        con.mode = 1;
+    } else {
+        con.segment = 0xB800;
+        con.pos = static_cast<uint16_t>((con.rows - 1) * 160);
+        con.mode = 2;
+        scrscroll(0);
+        askflag("Do you suffer from snow and flicker: ", con.snow);
+    }
+}
+
+void questions(char libdefault) {
+    getdrives();
+    asklimits();
+    asklibraries(libdefault);
+    askflag("Do you want to create .BAK files? ", cfg.makebak);
+    askprinting();
+    askflag("Start in expert mode (menu display off)? ", cfg.expert);
+    askflag("PF key layout matching IBM PC? ", con.pfibm);
+    scrputs("Do you want to change the exception list? ", 1);
+    if (yesno(0)) {
+        scrputs("Enter new exception list (one per line)\n", 1);
+        freespecs(&cfg.exceptions);
+        cfg.exceptions = GET_LIST();
+    }
+    askscreen();
+    scrputs("Do you want to change the screen colors? ", 1);
+    if (yesno(0)) colordlg();
+}
+
+// Brings the catalogue tables in line with the limits. False when they
+// could not be allocated and the user wants to try smaller limits.
+bool fittables(int mode, Limits& remembered) {
+    bool changed = !samelimits(currentlimits(), remembered);
+    if (changed && cat.nv > 0 && mode != 3) {
+        putmsg("Size limits cannot be changed with a database in core.\nDo you want to erase data in core? ",
+               MSG_QUIET + MSG_NOWAIT);
+        if (!yesno(0)) {
+            changed = false;
+            cfg.maxfiles = remembered.files;
+            cfg.maxdisks = remembered.disks;
+            cfg.maxsubdirs = remembered.subdirs;
+        }
+    }
+    if (!changed) return true;
+    if (remembered.files > 0) freetabs();
+    if (alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks)) {
+        initroot();
+        return true;
+    }
+    // Nothing is allocated now, so the next try allocates whatever the
+    // limits then are.
+    remembered.files = 0;
+    putmsg("Not enough memory.  Try again with smaller limits, ", MSG_NOLF + MSG_NOWAIT);
+    putmsg("ESC to abort", MSG_NOWAIT);
+    putmsg(" (back to DOS), any other key to continue: ", MSG_NOLF + MSG_NOWAIT);
+    scrcursor(1);
+    if ((getkey() & 0xFF) == KEY_ESC) {
+        conraw(2);
+        scrclear(1);
+        std::exit(1);
+    }
+    return false;
+}
+
+void finalaction(int mode) {
+    if (mode == 0) {
+        getdkm();
+    } else if (mode == 1 || mode == 2) {
+        scrputs("\nDo you want to save configuration info? ", 1);
+        if (yesno(0)) {
+            confname();
+            if (!abortflag) putconf(prog.cnfname);
+        }
+    } else if (mode == 3) {
+        char* dbname = mergespec(".DIR", prog.cnfname);
+        if (dbname != nullptr) {
+            dkmfree(prog.dbname);
+            prog.dbname = dbname;
+        }
+        prog.namegiven = true;
+        cat.unsaved = false;
+        getdkm();
+    }
+    prog.namegiven = false;
+}
+
+}  // namespace
+
+int confmenu(int mode) {
+    Limits remembered = currentlimits();
+    enum { DISPLAY, ENDSTEP, FINAL } step = DISPLAY;
+    switch (mode) {
+    case 0:
+        // Nothing is allocated yet: the end step always allocates.
+        freetabs();
+        remembered = {0, 0, 0};
+        cat.dbnamed = false;
+        confdefaults();
+        [[fallthrough]];
+    case 3:
+        if (getconf(prog.cnfname) == 0) {
+            step = ENDSTEP;
+        } else {
+            prog.namegiven = false;
+            step = DISPLAY;
+        }
+        break;
+    case 1:
+        step = DISPLAY;
+        break;
+    case 2:
+        step = FINAL;
+        break;
+    default:
+        return 1;
+    }
+    for (;;) {
+        if (step == DISPLAY) {
+            if (mode == 1) scrclear(1); else scrnewline(1);
+            mode = 1;
+            char libdefault = showconf();
+            scrputs("\nDo you want to make any changes or read in a configuration file? ", 1);
+            if (!yesno(0)) {
+                step = ENDSTEP;
+                continue;
+            }
+            scrputs("\nRead a configuration file? ", 1);
+            if (yesno(0)) {
+                confname();
+                if (!abortflag) getconf(prog.cnfname);
+            } else {
+                scrclear(1);
+                questions(libdefault);
+            }
+            scrclear(1);
+            continue;
+        }
+        if (step == ENDSTEP) {
+            if (!fittables(mode, remembered)) {
+                mode = 1;
+                step = DISPLAY;
+                continue;
+            }
+            step = FINAL;
+        }
+        finalaction(mode);
+        return 0;
+    }
+}
+
+char* confname() {
+    scrputs("Enter configuration file name (default is ", 1);
+    scrputs(prog.cnfname ? prog.cnfname : "", 1);
+    scrputs("):\n", 1);
+    char* typed = getname(60, 1);
+    if (typed == nullptr) return abortflag ? nullptr : prog.cnfname;
+    char* merged = defname(typed, prog.cnfname, "", true, false);
+    if (merged != nullptr) {
+        dkmfree(prog.cnfname);
+        prog.cnfname = merged;
+    }
+    return prog.cnfname;
+}
