@@ -1,0 +1,37 @@
+// An image changer: a glob pattern whose matching images, in name order,
+// are the disks fed to one drive. The first is in the drive at start; after
+// a disk was added from the drive the next one goes in, and after the last
+// the drive is empty (not ready). Images that appear later with names after
+// the last one done are fed in turn, so an empty changer becomes ready when
+// its first image appears.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/fatdrive.h"
+
+namespace host {
+
+class ChangerDrive : public MappedDrive {
+public:
+    explicit ChangerDrive(std::string pattern) : pattern_(std::move(pattern)) {}
+    DriveState probe(FreeSpace& space) override;
+    bool list(const std::string& dir, std::vector<DirEntry>& out) override;
+    bool label(std::string& out) override;
+    LabelResult setlabel(const std::string& name) override;
+    void disk_done() override;
+    std::shared_ptr<FatVolume> volume() override;
+    // The image in the drive, or empty.
+    std::string current();
+
+private:
+    void load();
+
+    std::string pattern_;
+    std::string done_;   // name of the last image finished; the next is after it
+    bool started_ = false;
+    std::unique_ptr<FatDrive> disk_;
+};
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// DOS-style path names taken apart: the drive letter, and the components
+// below it with `.` and `..` already applied. Both `\` and `/` separate.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct DosPath {
+    char drive = 0;                  // 'A'..'Z', or 0 for a host path
+    bool absolute = false;           // a host path that starts at '/'
+    std::vector<std::string> parts;  // components, in order
+};
+
+// Splits `text`. With a drive letter, or for the parts of a drive path
+// given without one (`below_drive`), a `..` that would climb above the
+// drive's root makes the path invalid: false. A host path keeps its
+// leading `..` components (they are the host's business).
+bool split_dospath(const std::string& text, DosPath& out);
+// Only the part below a drive's root ("\GAMES\CHESS", "GAMES/CHESS").
+bool split_below_root(const std::string& text, std::vector<std::string>& parts);
+
+// ASCII case-insensitive equality (DOS names have no case; bytes 80h-FFh
+// are compared as they are).
+bool same_name_nocase(const std::string& a, const std::string& b);
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// A FAT volume as a drive: an image file or a block device, read by our own
+// FAT code. The volume is opened afresh at every probe (DOS's disk reset), so
+// a disk swapped or an image that appears later is seen.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/drivemap.h"
+#include "host/fat.h"
+
+namespace host {
+
+// The bytes of an image file or block device; null when it cannot be
+// opened for reading (or is neither).
+std::shared_ptr<ByteSource> device_source(const std::string& path);
+
+class FatDrive : public MappedDrive {
+public:
+    explicit FatDrive(std::string image) : image_(std::move(image)) {}
+    DriveState probe(FreeSpace& space) override;
+    bool list(const std::string& dir, std::vector<DirEntry>& out) override;
+    bool label(std::string& out) override;
+    LabelResult setlabel(const std::string& name) override;
+    std::shared_ptr<FatVolume> volume() override;
+    const std::string& image() const { return image_; }
+
+private:
+    std::string image_;
+    std::shared_ptr<FatVolume> vol_;
+};
+
+}  // namespace host

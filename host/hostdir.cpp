@@ -1,0 +1,285 @@
+#include "host/hostdir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "host/dospath.h"
+
+namespace host {
+
+namespace {
+
+// Unicode code points of code page 437's bytes 80h-FFh.
+constexpr char32_t kHigh437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// One UTF-8 sequence at `s[i]`; advances `i`. An invalid byte gives
+// U+FFFD and moves one byte on.
+char32_t next_code_point(const std::string& s, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = byte(i);
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra == 0) {
+        ++i;
+        return c;
+    }
+    if (extra < 0) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= s.size() || (byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = cp << 6 | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra]) {  // overlong forms are not text
+        ++i;
+        return 0xFFFD;
+    }
+    i += extra + 1;
+    return cp;
+}
+
+bool refused_in_name(unsigned char c) {
+    return c < 0x20 || c == 0x7F || c == ' ' || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
+std::string dos_text(const std::string& host_part) {
+    std::string out = host_to_cp437(host_part);
+    for (char& c : out) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 32);
+        else if (refused_in_name(u)) c = '_';
+    }
+    return out;
+}
+
+struct ShortForm {
+    std::string base, ext;
+    bool fits;  // the name is already a DOS name
+};
+
+ShortForm short_form(const std::string& host_name) {
+    std::string text = dos_text(host_name);
+    size_t dot = text.rfind('.');
+    ShortForm f;
+    if (dot == std::string::npos) {
+        f.base = text;
+    } else {
+        f.ext = text.substr(dot + 1);
+        for (size_t i = 0; i < dot; ++i)
+            if (text[i] != '.') f.base.push_back(text[i]);
+    }
+    bool one_dot = dot == std::string::npos || text.find('.') == dot;
+    f.fits = one_dot && !f.base.empty() && f.base.size() <= 8 && f.ext.size() <= 3 &&
+             (dot == std::string::npos || !f.ext.empty());
+    if (f.ext.size() > 3) f.ext.resize(3);
+    return f;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool read_names(const std::string& dir, std::vector<std::string>& names) {
+    names.clear();
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+bool find_host_name(const std::string& dir, const std::string& want, std::string& out) {
+    struct stat st;
+    if (lstat(join(dir, want).c_str(), &st) == 0) {
+        out = want;
+        return true;
+    }
+    std::vector<std::string> names;
+    if (!read_names(dir, names)) return false;
+    for (const std::string& n : names)
+        if (same_name_nocase(n, want)) { out = n; return true; }
+    std::vector<std::string> dos = dos_names(names);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < names.size(); ++i)
+            if (pass == 0 ? dos[i] == want : same_name_nocase(dos[i], want)) { out = names[i]; return true; }
+    return false;
+}
+
+DirEntry entry_from(const std::string& name, const struct stat& st, uint8_t attr) {
+    DirEntry e;
+    e.name = name;
+    e.attr = attr;
+    dos_datetime(st.st_mtime, e.date, e.time);
+    if (attr == ATTR_ARCHIVE || attr == (ATTR_ARCHIVE | ATTR_READONLY))
+        e.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    return e;
+}
+
+bool read_only_for_us(int dirfd, const char* name, const struct stat& st) {
+    if (geteuid() == 0) return (st.st_mode & 0222) == 0;  // root may write anything with a write bit
+    return faccessat(dirfd, name, W_OK, AT_EACCESS) != 0;
+}
+
+}  // namespace
+
+std::string host_to_cp437(const std::string& host_name) {
+    std::string out;
+    for (size_t i = 0; i < host_name.size();) {
+        char32_t cp = next_code_point(host_name, i);
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const char32_t* hit = std::find(std::begin(kHigh437), std::end(kHigh437), cp);
+        out.push_back(hit == std::end(kHigh437) ? '_' : static_cast<char>(0x80 + (hit - kHigh437)));
+    }
+    return out;
+}
+
+std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
+    std::vector<std::string> out(host_names.size());
+    std::vector<ShortForm> forms(host_names.size());
+    std::set<std::string> used;
+    // Names that are DOS names already keep them; the first in name order
+    // wins when two differ only in case.
+    for (size_t i = 0; i < host_names.size(); ++i) {
+        const std::string& h = host_names[i];
+        if (h == "." || h == "..") {
+            out[i] = h;
+            continue;
+        }
+        if (h[0] == '.') {
+            out[i] = "." + dos_text(h.substr(1));
+            used.insert(out[i]);
+            continue;
+        }
+        forms[i] = short_form(h);
+        if (!forms[i].fits) continue;
+        std::string name = forms[i].ext.empty() ? forms[i].base : forms[i].base + "." + forms[i].ext;
+        if (used.insert(name).second) out[i] = name;
+    }
+    for (size_t i = 0; i < host_names.size(); ++i) {
+        if (!out[i].empty()) continue;
+        const ShortForm& f = forms[i];
+        for (unsigned n = 1;; ++n) {
+            std::string tail = "~" + std::to_string(n);
+            std::string name = f.base.substr(0, 8 - tail.size()) + tail;
+            if (!f.ext.empty()) name += "." + f.ext;
+            if (used.insert(name).second) {
+                out[i] = name;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+bool resolve_host(const std::string& base, const std::vector<std::string>& parts, bool confined,
+                  bool creating, std::string& out) {
+    std::string current = base;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size();
+        std::string name;
+        if (!find_host_name(current, parts[i], name)) {
+            if (!(last && creating)) return false;
+            name = parts[i];
+        }
+        current = join(current, name);
+        if (!last) {
+            struct stat st;
+            int rc = confined ? lstat(current.c_str(), &st) : stat(current.c_str(), &st);
+            if (rc != 0 || !S_ISDIR(st.st_mode)) return false;
+        }
+    }
+    out = current.empty() ? "." : current;
+    return true;
+}
+
+DriveState HostDirDrive::probe(FreeSpace& space) {
+    struct stat st;
+    if (stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DriveState::not_ready;
+    DIR* d = opendir(root_.c_str());
+    if (!d) return DriveState::not_ready;
+    closedir(d);
+    struct statvfs vfs;
+    if (statvfs(root_.c_str(), &vfs) != 0) return DriveState::not_ready;
+    space = space_figures(static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize,
+                          static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize);
+    return DriveState::ready;
+}
+
+bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
+    out.clear();
+    std::vector<std::string> parts;
+    std::string path;
+    if (!split_below_root(dir, parts) || !resolve_host(root_, parts, true, false, path)) return false;
+    struct stat st;
+    if (parts.empty() ? stat(path.c_str(), &st) != 0 : lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return false;
+    int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    std::vector<std::string> names;
+    if (!read_names(path, names)) {
+        close(dfd);
+        return false;
+    }
+    if (!parts.empty()) {
+        // A subdirectory answers with "." and ".." first, as on a FAT disk.
+        struct stat parent;
+        out.push_back(entry_from(".", st, ATTR_DIRECTORY));
+        if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from("..", parent, ATTR_DIRECTORY));
+    }
+    std::vector<std::string> dos = dos_names(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const char* n = names[i].c_str();
+        struct stat es;
+        if (fstatat(dfd, n, &es, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        uint8_t attr = ATTR_SYSTEM;  // devices, sockets, fifos, links to directories
+        if (S_ISLNK(es.st_mode)) {
+            struct stat target;
+            if (fstatat(dfd, n, &target, 0) == 0 && S_ISREG(target.st_mode)) {
+                es = target;  // a link to a regular file is that file
+                attr = ATTR_ARCHIVE;
+            }
+        } else if (S_ISDIR(es.st_mode)) {
+            attr = ATTR_DIRECTORY;
+        } else if (S_ISREG(es.st_mode)) {
+            attr = ATTR_ARCHIVE;
+        }
+        if (attr == ATTR_ARCHIVE && read_only_for_us(dfd, n, es)) attr |= ATTR_READONLY;
+        out.push_back(entry_from(dos[i], es, attr));
+    }
+    close(dfd);
+    return true;
+}
+
+}  // namespace host
