@@ -93,6 +93,12 @@ uint8_t attrbyte(int row);
 int putmsg(const char* text, int options);
 void conraw(int how);
 void conrestore();
+// Takes over the terminal at start (before the first output) and makes
+// SIGINT set the break flag.
+void conopen();
+// Everything written so far reaches the terminal now (before a pause that
+// reads no key).
+void conflush();
 
 // Keys.
 uint16_t getkey();
@@ -109,10 +115,14 @@ int blankchk(const char* name);
 char* getfline(char* buffer, int size, FILE* stream);
 int putfline(const char* text, FILE* stream);
 
-// Keyboard macros: 26 texts of at most 22 characters.
+// Keyboard macros: 26 texts of at most 22 characters, preset from the
+// start (kbmacros(0) presets them again).
 extern char* macros[26];
+constexpr char MACROKEY[] = "Alt";   // the macro shift key, as the screen names it
 void kbmacros(int mode);
 void macroshow();
+// The four preset macros, every other one empty.
+void macropreset();
 // Letter number 1..26 for the scan code of an Alt+letter key, 0 otherwise.
 int altletter(uint8_t scancode);
 

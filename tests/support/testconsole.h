@@ -19,8 +19,11 @@ struct OutOfKeys : std::runtime_error {
 // Installs the in-memory back end with screen mode 0, 1 or 2 and `rows`
 // rows, resets the console state to its defaults and empties the queues.
 void start(int mode, int rows = 25);
-// Queue key codes (ordinary characters or scan code * 256).
+// Queue key codes (ordinary characters or scan code * 256) as the keyboard
+// sends them: function keys are physical keys, which getkey renumbers on the
+// IBM PC layout (the default). pfkey(n) is the key that getkey returns as PF n.
 void keys(std::initializer_list<uint16_t> codes);
+uint16_t pfkey(int n);
 // Queue the characters of a text as ordinary keys.
 void type(std::string_view text);
 // Keys still queued.

@@ -1,0 +1,92 @@
+// Keys: getkey with the function-key renumbering, the one-key and yes/no
+// answers, and the keyboard-status peek.
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/console.h"
+#include "core/catalog.h"
+#include "host/terminal.h"
+
+namespace {
+
+// PF numbers of the physical keys F2 to F9 on the IBM PC layout, where the
+// function keys count down two columns.
+constexpr uint16_t pfrenumber[8] = {0x4000, 0x3C00, 0x4100, 0x3D00, 0x4200, 0x3E00, 0x4300, 0x3F00};
+
+// Input has ended (a script or pipe ran out): nobody is left to answer, so
+// the run ends here, saying whether catalogue changes were lost.
+[[noreturn]] void input_ended() {
+    conrestore();
+    if (cat.unsaved && cat.nv)
+        std::fputs("Input ended: the unsaved changes to the catalogue were discarded.\n", stderr);
+    else
+        std::fputs("Input ended: nothing unsaved was lost.\n", stderr);
+    std::exit(3);
+}
+
+// Says once, at the first key wait, that the terminal cannot show the whole
+// screen.
+void check_terminal_size() {
+    static bool checked = false;
+    if (checked) return;
+    checked = true;
+    int rows = 0, columns = 0;
+    if (!host::console().size(rows, columns)) return;
+    int wanted_columns = con.columns < 80 ? 80 : con.columns;
+    if (rows >= con.rows && columns >= wanted_columns) return;
+    std::snprintf(msgbuf, sizeof msgbuf, "The terminal has %d rows of %d columns, the screen needs %d of %d",
+                  rows, columns, con.rows, wanted_columns);
+    putmsg(msgbuf, MSG_QUIET);
+}
+
+uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+}  // namespace
+
+uint16_t getkey() {
+    check_terminal_size();
+    int key = host::console().readkey();
+    if (key < 0) input_ended();
+    uint16_t code = static_cast<uint16_t>(key);
+    if (con.pfibm && (code & 0xFF) == 0 && code > 0x3B00 && code < 0x4400) code = pfrenumber[(code >> 8) - 0x3C];
+    return code;
+}
+
+uint8_t askkey(uint8_t dflt) {
+    if (dflt != 0xFF) {
+        scrputc(dflt, 1);
+        scrspaces(-1, 1);
+    }
+    scrcursor(1);
+    uint8_t k = upper(static_cast<uint8_t>(getkey() & 0xFF));
+    if (k == 13) {
+        if (dflt != 0xFF) k = dflt;
+    } else if (k >= 0x20) {
+        scrputc(k, 1);
+    } else {
+        scrputc('^', 1);
+        scrputc(static_cast<uint8_t>(k + 0x40), 1);
+    }
+    scrnewline(1);
+    return k;
+}
+
+int yesno(int dflt) {
+    uint8_t shown = dflt == 1 ? 'Y' : dflt == 0 ? 'N' : ' ';
+    for (;;) {
+        uint8_t c = askkey(shown);
+        if (c == 'Y') return 1;
+        if (c == 'N') return 0;
+        scrputs("\nY or N answer required: ", 1);
+    }
+}
+
+bool keywaiting() {
+    for (;;) {
+        int key = host::console().peekkey();
+        if (key < 0) return false;
+        if (key != 3) return true;
+        host::console().readkey();
+        brkflag = 1;
+    }
+}

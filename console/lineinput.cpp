@@ -1,0 +1,141 @@
+// Line input: the line editor getname (typing at the end of the text only,
+// backspace, ESC to abort, Alt+letter macro expansion), number entry, the
+// blank check for file names, and the text-line reader and writer.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "console/console.h"
+#include "core/catalog.h"
+
+namespace {
+
+struct HeapFree {
+    void operator()(char* p) const { dkmfree(p); }
+};
+using HeapText = std::unique_ptr<char, HeapFree>;
+
+uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+}  // namespace
+
+char* getname(uint16_t maxlen, int upcase) {
+    abortflag = 0;
+    HeapText text(static_cast<char*>(zalloc(maxlen > 0 ? maxlen : 1)));
+    if (!text) {
+        putmsg("Out of memory in getname", 0);
+        abortflag = 1;
+        return nullptr;
+    }
+    char* t = text.get();
+    size_t i = 0;
+    while (i < maxlen) {
+        scrcursor(1);
+        uint16_t key = getkey();
+        uint8_t c = static_cast<uint8_t>(key & 0xFF);
+        if (c == 27) {
+            abortflag = 1;
+            scrline("*** Command aborted ***", 1);
+            return nullptr;
+        }
+        if (c == 13) break;
+        if (c == 0) {
+            int letter = altletter(static_cast<uint8_t>(key >> 8));
+            const char* macro = letter ? macros[letter - 1] : nullptr;
+            if (macro == nullptr || macro[0] == '\0') {
+                scrbeep();
+                continue;
+            }
+            size_t room = maxlen - 1 - i;
+            size_t n = std::min(std::strlen(macro), room);
+            std::memcpy(t + i, macro, n);
+            t[i + n] = '\0';
+            if (upcase)
+                for (size_t k = i; k < i + n; ++k) t[k] = static_cast<char>(upper(static_cast<uint8_t>(t[k])));
+            scrputs(t + i, 1);
+            screol(1);
+            i += n;
+            continue;
+        }
+        // The first key typed wipes what the caller showed after the cursor
+        // (a default, say).
+        if (i == 0) screol(1);
+        if (upcase) c = upper(c);
+        if (c == 8) {
+            if (i > 0) {
+                t[--i] = '\0';
+                scrspaces(-1, 1);
+                scrputc(' ', 1);
+                scrspaces(-1, 1);
+            }
+            continue;
+        }
+        if (c < 32 || c == 127 || i + 1 >= maxlen) {
+            scrbeep();
+            continue;
+        }
+        t[i++] = static_cast<char>(c);
+        t[i] = '\0';
+        scrputc(c, 1);
+    }
+    scrnewline(1);
+    if (i == 0) return nullptr;
+    return text.release();
+}
+
+int32_t getnum(int32_t dflt) {
+    for (;;) {
+        scrputs(": ", 1);
+        int shown = scrlong(dflt, 0, 1);
+        scrspaces(static_cast<int16_t>(-shown), 1);
+        HeapText text(getname(10, 1));
+        if (!text) return dflt;
+        const char* p = text.get();
+        while (*p == ' ') ++p;
+        bool negative = *p == '-';
+        if (*p == '-' || *p == '+') ++p;
+        int64_t value = 0;
+        int digits = 0;
+        for (; *p >= '0' && *p <= '9' && value <= INT32_MAX; ++p, ++digits) value = value * 10 + (*p - '0');
+        if (digits > 0) {
+            if (negative) value = -value;
+            if (value > INT32_MAX) value = INT32_MAX;
+            if (value < INT32_MIN) value = INT32_MIN;
+            return static_cast<int32_t>(value);
+        }
+        putmsg("Must enter a number (or just hit return for default)", MSG_NOWAIT);
+    }
+}
+
+int blankchk(const char* name) {
+    if (name == nullptr || std::strchr(name, ' ') == nullptr) return 0;
+    putmsg("You don't really want a blank in the middle\nof the file name do you?", MSG_QUIET);
+    return 1;
+}
+
+char* getfline(char* buffer, int size, FILE* stream) {
+    if (buffer == nullptr || size <= 0) return nullptr;
+    for (int i = 0; i < size; ++i) {
+        int c = std::fgetc(stream);
+        if (c == EOF) {
+            buffer[i] = '\0';
+            return nullptr;
+        }
+        buffer[i] = static_cast<char>(c & 0x7F);
+        if (buffer[i] == '\n') {
+            buffer[i] = '\0';
+            return buffer;
+        }
+    }
+    // A line longer than the buffer: its first size - 1 characters; the one
+    // read last is dropped and the next call goes on after it.
+    buffer[size - 1] = '\0';
+    return buffer;
+}
+
+int putfline(const char* text, FILE* stream) {
+    size_t length = std::strlen(text);
+    if (std::fwrite(text, 1, length, stream) != length) return -1;
+    if (std::fputc('\n', stream) == EOF) return -1;
+    return 0;
+}

@@ -1,0 +1,34 @@
+// The pager of plain screen listings and the standard waits: ready the
+// printer, --More--, back to the main menu, and "What?".
+#include "console/console.h"
+
+void readyprinter() {
+    putmsg("Ready printer", MSG_BOTTOM | MSG_QUIET);
+    scrcr();
+    screol(1);
+}
+
+void morepause() {
+    putmsg("--More--", MSG_BOTTOM | MSG_QUIET);
+    scrclear(1);
+}
+
+void anykeymenu() {
+    scrputs("Hit any key for main menu...", 1);
+    scrcursor(1);
+    getkey();
+}
+
+void what(int options) {
+    // A burst of wrong keys gets one complaint.
+    while (keywaiting()) getkey();
+    putmsg("What?", options);
+}
+
+void pagerline() {
+    ++screenlines;
+    if (screenlines >= con.rows) {
+        morepause();
+        screenlines = 1;
+    }
+}

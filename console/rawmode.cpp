@@ -1,0 +1,44 @@
+// The console device's raw/cooked mode and the console restore. A terminal
+// is always read raw (the keys must arrive one by one, Ctrl-C as a key), so
+// the device word here is the bookkeeping the program keeps: the value found
+// before the first change, and the raw bit as last set. conrestore hands
+// the real terminal back as it was found.
+#include "console/console.h"
+#include "host/terminal.h"
+
+namespace {
+
+// Device information of standard output as the console device reports it:
+// a character device (80h) that is the console's input and output (01h,
+// 02h), with the special-device and not-at-end bits (10h, 40h).
+uint16_t console_device = 0x80D3;
+
+}  // namespace
+
+void conraw(int how) {
+    if (how == 2 && !con.devicesaved) return;
+    if ((how == 0 || how == 1) && !con.rawmode) return;
+    if (how < 0 || how > 2) return;
+    uint16_t info = console_device;
+    if (!con.devicesaved) {
+        con.saveddevice = static_cast<uint8_t>(info & 0xFF);
+        con.devicesaved = 1;
+    }
+    uint16_t changed = info & 0x00DF;
+    if (how == 1) changed |= 0x20;
+    if (how == 2) changed = con.saveddevice;
+    console_device = static_cast<uint16_t>(0x8000 | changed);
+    scrcursor(1);
+}
+
+void conrestore() {
+    conraw(2);
+    uint16_t mode = con.mode, segment = con.segment;
+    con.mode = con.startmode;
+    con.segment = con.startsegment;
+    scrcolors(1);
+    con.mode = mode;
+    con.segment = segment;
+    scrclear(1);
+    host::console().release();
+}

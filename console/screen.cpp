@@ -1,0 +1,385 @@
+// The console layer's screen side: the console state, the output routines
+// of the three screen modes, the highlight markup, the attributes, putmsg
+// and the console device's raw/cooked bookkeeping. Keys are in keys.cpp,
+// line input in lineinput.cpp, the macros in macros.cpp and macroedit.cpp,
+// the pager and the standard prompts in pager.cpp.
+//
+// Mode 0 writes a byte stream for the terminal: the layer's own escape
+// sequences as they are, and every text character as its code-page-437
+// glyph, so that control bytes inside names or comments are shown, never
+// acted on. Modes 1 and 2 store cells in host::textbuffer(), which the
+// back end repaints onto the terminal.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "host/cp437.h"
+#include "host/terminal.h"
+#include "host/video.h"
+
+ConsoleState con;
+volatile uint16_t brkflag = 0;
+uint16_t abortflag = 0;
+char msgbuf[512];
+uint16_t screenlines = 0;
+
+namespace {
+
+// Row counts beyond this cannot be addressed by a 16-bit byte position.
+constexpr int MAX_ROWS = 400;
+
+bool direct() { return con.mode != 0; }
+
+host::TextBuffer& vram() {
+    host::TextBuffer& video = host::textbuffer();
+    int rows = std::clamp<int>(con.rows, 1, MAX_ROWS);
+    if (video.rows() != rows) video.resize(rows, con.blank);
+    video.mode = con.mode == 1 || con.mode == 2 ? con.mode : 0;
+    return video;
+}
+
+// The layer's own bytes for the terminal (mode 0).
+void dosout(std::string_view bytes) {
+    host::console().write(bytes);
+}
+
+// A text character for the terminal (mode 0): a line feed is a new line,
+// every other byte its glyph.
+void textchar(std::string& out, uint8_t c) {
+    if (c == '\n') out += "\r\n";
+    else host::append_glyph(out, c);
+}
+
+void toreport(std::string_view text) {
+    if (con.report == nullptr || con.report == stdout) {
+        // Standard output is the terminal's: keep it in order with the rest.
+        host::console().report(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), con.report);
+}
+
+void store(uint8_t c, uint8_t attr) {
+    vram().store(con.pos, c, attr);
+    con.pos = static_cast<uint16_t>(con.pos + 2);
+}
+
+// Block operations blank the colour adapter's picture while they run when
+// snow is to be avoided; the register keeps the last value written.
+void block_begin() {
+    if (con.snow && con.mode == 2) con.reg_modectl = con.displayoff;
+}
+void block_end() {
+    if (con.snow && con.mode == 2) con.reg_modectl = con.displayon;
+    host::console().touched();
+}
+
+std::string attrsequence(int which) {
+    static constexpr unsigned codes[4][2] = {{0, 0}, {1, 1}, {5, 5}, {1, 5}};
+    unsigned kind = con.colortab[which] & 3;
+    char seq[48];
+    std::snprintf(seq, sizeof seq, "\x1b[0;%u;%u;3%u;4%um", codes[kind][0], codes[kind][1],
+                  static_cast<unsigned>(con.colortab[4 + which] & 7), static_cast<unsigned>(con.colortab[8 + which] & 7));
+    return seq;
+}
+
+uint16_t length16(const char* text) { return static_cast<uint16_t>(std::strlen(text)); }
+
+}  // namespace
+
+void scrclear(int toscreen) {
+    if (!toscreen) return;
+    con.menuonscreen = 0;
+    con.msgarea = 0;
+    con.pos = 0;
+    if (!direct()) {
+        dosout("\x1b[H\x1b[2J");
+        return;
+    }
+    con.blank = static_cast<uint16_t>(con.attr * 256 + 0x20);
+    block_begin();
+    host::TextBuffer& video = vram();
+    video.fill(0, static_cast<uint32_t>(video.rows()) * host::VIDEO_COLUMNS, con.blank);
+    block_end();
+}
+
+void screol(int toscreen) {
+    if (!toscreen) return;
+    if (!direct()) {
+        dosout("\x1b[K");
+        return;
+    }
+    block_begin();
+    vram().fill(con.pos, host::VIDEO_COLUMNS - (con.pos % host::ROW_BYTES) / 2, con.blank);
+    block_end();
+}
+
+void scrclrlines(int first, int last) {
+    for (int r = first; r <= last && r < con.rows; ++r) {
+        scrgoto(0, r, 1);
+        screol(1);
+    }
+    scrgoto(0, first, 1);
+}
+
+void scrcursor(int toscreen) {
+    if (!toscreen || !direct()) return;
+    con.reg_cursor = static_cast<uint16_t>(con.pos / 2);
+    vram().cursor = con.reg_cursor;
+}
+
+void scrcga(uint8_t modectl, uint8_t colorsel) {
+    con.reg_colorsel = colorsel;
+    con.reg_modectl = modectl;
+}
+
+void scrscroll(uint16_t n) {
+    if (!direct()) return;
+    if (static_cast<uint32_t>(con.pos / 2) + n >= static_cast<uint32_t>(con.rows) * host::VIDEO_COLUMNS) {
+        block_begin();
+        vram().scrollup(con.blank);
+        block_end();
+        con.pos = static_cast<uint16_t>(con.pos >= host::ROW_BYTES ? con.pos - host::ROW_BYTES : 0);
+        con.menuonscreen = 0;
+    }
+    scrcursor(1);
+}
+
+void scrspaces(int16_t n, int toscreen) {
+    if (n >= 0) {
+        if (!toscreen) {
+            toreport(std::string(static_cast<size_t>(n), ' '));
+        } else if (!direct()) {
+            dosout(std::string(static_cast<size_t>(n), ' '));
+        } else {
+            scrscroll(static_cast<uint16_t>(n));
+            block_begin();
+            vram().fill(con.pos, static_cast<uint32_t>(n), con.blank);
+            block_end();
+            con.pos = static_cast<uint16_t>(con.pos + 2 * n);
+        }
+        return;
+    }
+    if (!toscreen) return;
+    int back = -static_cast<int>(n);
+    if (!direct()) dosout(std::string(static_cast<size_t>(back), '\b'));
+    else con.pos = static_cast<uint16_t>(con.pos - 2 * back);
+}
+
+void scrputc(uint8_t c, int toscreen) {
+    if (!toscreen) {
+        char ch = static_cast<char>(c);
+        toreport(std::string_view(&ch, 1));
+    } else if (!direct()) {
+        std::string out;
+        textchar(out, c);
+        dosout(out);
+    } else {
+        scrscroll(1);
+        store(c, con.attr);
+        host::console().touched();
+    }
+}
+
+void scrputs(const char* text, int toscreen) {
+    if (text == nullptr) return;
+    if (!toscreen) {
+        toreport(text);
+        return;
+    }
+    if (!direct()) {
+        std::string out;
+        for (const char* p = text; *p; ++p) {
+            uint8_t c = static_cast<uint8_t>(*p);
+            if (c == '\f') out += attrsequence(1);
+            else if (c == '\t') out += attrsequence(0);
+            else textchar(out, c);
+        }
+        dosout(out);
+        return;
+    }
+    scrscroll(length16(text));
+    uint8_t attr = con.attr;
+    for (const char* p = text; *p; ++p) {
+        uint8_t c = static_cast<uint8_t>(*p);
+        if (c == '\n') scrnewline(1);
+        else if (c == '\f') attr = con.highlight;
+        else if (c == '\t') attr = con.attr;
+        else store(c, attr);
+    }
+    host::console().touched();
+}
+
+void scrline(const char* text, int toscreen) {
+    scrputs(text, toscreen);
+    scrnewline(toscreen);
+}
+
+void scrputhl(const char* text) {
+    if (text == nullptr) return;
+    if (!direct()) {
+        std::string out = attrsequence(1);
+        for (const char* p = text; *p; ++p) textchar(out, static_cast<uint8_t>(*p));
+        out += attrsequence(0);
+        dosout(out);
+        return;
+    }
+    scrscroll(length16(text));
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n') scrnewline(1);
+        else store(static_cast<uint8_t>(*p), con.highlight);
+    }
+    host::console().touched();
+}
+
+namespace {
+
+// The field writers; `highlight` writes the characters in the highlight
+// attribute, always on the console.
+void field(int16_t width, const char* text, int toscreen, bool highlight) {
+    if (width <= 0) return;
+    if (text == nullptr) text = "";
+    int left = width;
+    bool cut = false;
+    if (!toscreen) {
+        size_t n = std::min<size_t>(std::strlen(text), static_cast<size_t>(left));
+        cut = std::strlen(text) > n;
+        toreport(std::string_view(text, n));
+        left -= static_cast<int>(n);
+    } else if (!direct()) {
+        std::string out = highlight ? attrsequence(1) : std::string();
+        for (const char* p = text; *p; ++p) {
+            if (--left < 0) {
+                cut = true;
+                break;
+            }
+            textchar(out, static_cast<uint8_t>(*p));
+        }
+        if (highlight) out += attrsequence(0);
+        dosout(out);
+    } else {
+        scrscroll(static_cast<uint16_t>(width));
+        uint8_t attr = highlight ? con.highlight : con.attr;
+        for (const char* p = text; *p; ++p) {
+            if (--left < 0) {
+                cut = true;
+                break;
+            }
+            store(static_cast<uint8_t>(*p), attr);
+        }
+        host::console().touched();
+    }
+    // A text as long as the field or longer gets no blanks.
+    if (!cut) scrspaces(static_cast<int16_t>(left), toscreen);
+}
+
+}  // namespace
+
+void scrfield(int16_t width, const char* text, int toscreen) { field(width, text, toscreen, false); }
+
+void scrfieldhl(int16_t width, const char* text) { field(width, text, 1, true); }
+
+void scrnewline(int toscreen) {
+    if (!toscreen) {
+        toreport("\n");
+    } else if (!direct()) {
+        dosout("\r\n");
+    } else {
+        con.pos = static_cast<uint16_t>(con.pos + host::ROW_BYTES - con.pos % host::ROW_BYTES);
+        scrscroll(0);
+    }
+}
+
+void scrcr() {
+    if (!direct()) dosout("\r");
+    else con.pos = static_cast<uint16_t>(con.pos - con.pos % host::ROW_BYTES);
+}
+
+void scrgoto(int column, int row, int toscreen) {
+    if (!toscreen) return;
+    if (direct()) {
+        con.pos = static_cast<uint16_t>(row * host::ROW_BYTES + column * 2);
+        return;
+    }
+    char seq[32];
+    std::snprintf(seq, sizeof seq, "\x1b[%u;%uH", static_cast<unsigned>(row + 1), static_cast<unsigned>(column + 1));
+    dosout(seq);
+}
+
+void scrbeep() { host::console().bell(); }
+
+int scrlong(int32_t value, int width, int toscreen) {
+    // Formatted in a buffer of its own, so that a message being put together
+    // in msgbuf survives a number written meanwhile.
+    char number[16];
+    int length = std::snprintf(number, sizeof number, "%ld", static_cast<long>(value));
+    if (width - length > 0) scrspaces(static_cast<int16_t>(width - length), toscreen);
+    scrputs(number, toscreen);
+    return length;
+}
+
+int scrint(int16_t value, int width, int toscreen) { return scrlong(value, width, toscreen); }
+
+void scrattr(int which) {
+    if (which < 0 || which > 2) return;
+    if (!direct()) {
+        dosout(attrsequence(which));
+        return;
+    }
+    con.attr = which == 0 ? con.normal : which == 1 ? con.highlight : con.status;
+}
+
+uint8_t attrbyte(int row) {
+    static constexpr uint8_t colourmap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    static constexpr uint8_t kindbits[4] = {0x00, 0x08, 0x80, 0x88};
+    if (row < 0 || row > 3) return 0x07;
+    // Colour-table values come from the configuration file: only their
+    // meaningful bits are used.
+    uint8_t attr = static_cast<uint8_t>(colourmap[con.colortab[4 + row] & 7] + 16 * colourmap[con.colortab[8 + row] & 7]);
+    return static_cast<uint8_t>(attr | kindbits[con.colortab[row] & 3]);
+}
+
+void scrcolors(int announce) {
+    con.normal = attrbyte(0);
+    con.attr = con.normal;
+    con.highlight = attrbyte(1);
+    con.status = attrbyte(2);
+    con.blank = static_cast<uint16_t>(con.normal * 256 + 0x20);
+    // In mode 0 the announcement would be a display-mode request, which no
+    // terminal knows: it is not sent.
+    (void)announce;
+    if (con.mode == 2) {
+        con.displayon = static_cast<uint8_t>(0x2D - (con.colour ? 4 : 0));
+        scrcga(con.displayon, static_cast<uint8_t>(attrbyte(3) + 0x30));
+    }
+}
+
+int putmsg(const char* text, int options) {
+    con.msgarea = 1;
+    if (!(options & MSG_QUIET)) scrbeep();
+    if (options & MSG_BOTTOM) scrgoto(0, con.rows - 1, 1);
+    else if (!(options & MSG_NOLF)) scrnewline(1);
+    scrputhl(text ? text : "");
+    screol(1);
+    if (options & MSG_NOWAIT) return 0;
+    scrputhl(" - hit any key");
+    scrcursor(1);
+    uint16_t key = getkey();
+    if ((key & 0xFF) == 3) brkflag = 1;
+    if (!(options & MSG_BOTTOM)) {
+        scrnewline(1);
+        return 0;
+    }
+    return key & 0xFF;
+}
+
+void conopen() {
+    host::set_break_flag(&brkflag);
+    vram();
+    host::console().flush();
+}
+
+void conflush() { host::console().flush(); }

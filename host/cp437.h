@@ -1,0 +1,20 @@
+// Code page 437, the character set of every name, label and comment the
+// catalogue holds, and the terminal's UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// The Unicode code point of the glyph a PC display shows for the byte, the
+// control characters included (01h is the smiley, 7Fh the house; 00h shows
+// as a blank).
+uint32_t cp437_glyph(uint8_t c);
+// Appends that glyph to out as UTF-8.
+void append_glyph(std::string& out, uint8_t c);
+// The byte whose glyph is the code point: printable ASCII as itself, the
+// rest looked up among 80h-FFh. -1 when code page 437 has no such glyph.
+int cp437_from_unicode(uint32_t code);
+
+}  // namespace host

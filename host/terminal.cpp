@@ -1,0 +1,252 @@
+// The real terminal: standard input read raw and decoded into key codes,
+// standard output written through one buffer that keeps call order, the
+// direct screen modes repainted from the text buffer by difference, and the
+// terminal put back as it was found on every way out: release, exit, the
+// termination signals and the fatal ones (which are then raised again).
+#include "host/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/keydecode.h"
+#include "host/video.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Long output reaches the terminal at least this often; an ESC with nothing
+// after it for this long is the ESC key.
+constexpr auto FLUSH_INTERVAL = std::chrono::milliseconds(50);
+constexpr int ESC_TIMEOUT_MS = 50;
+
+// State the signal handlers touch: plain values only.
+volatile uint16_t* break_flag = nullptr;
+volatile sig_atomic_t terminal_raw = 0;
+volatile sig_atomic_t screen_lost = 0;   // SIGWINCH/SIGCONT: repaint whole
+struct termios found_termios;
+struct termios raw_termios;
+bool have_found_termios = false;
+
+constexpr char RESET_LOOK[] = "\x1b[0m\x1b[?25h";
+
+void write_all(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;   // the terminal is gone: nothing sensible is left to do
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+// Safe inside a signal handler.
+void restore_now() {
+    if (!terminal_raw) return;
+    terminal_raw = 0;
+    write_all(STDOUT_FILENO, RESET_LOOK, sizeof RESET_LOOK - 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &found_termios);
+}
+
+void on_break(int) {
+    if (break_flag) *break_flag = 1;
+}
+
+void on_lost(int sig) {
+    if (sig == SIGCONT && terminal_raw) tcsetattr(STDIN_FILENO, TCSANOW, &raw_termios);
+    screen_lost = 1;
+}
+
+constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction previous[sizeof ending_signals / sizeof ending_signals[0]];
+
+void on_ending(int sig, siginfo_t* info, void*) {
+    restore_now();
+    for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i)
+        if (ending_signals[i] == sig) sigaction(sig, &previous[i], nullptr);
+    // A real fault happens again on return and reaches the previous handler
+    // with its true address; anything sent is sent again.
+    bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info && info->si_code > 0;
+    if (!fault) raise(sig);
+}
+
+void install_signals() {
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_break;
+    sa.sa_flags = 0;   // no SA_RESTART: a wait in progress sees EINTR and goes on
+    sigaction(SIGINT, &sa, nullptr);
+    sa.sa_handler = on_lost;
+    sigaction(SIGWINCH, &sa, nullptr);
+    sigaction(SIGCONT, &sa, nullptr);
+    // A printer command or reader that went away makes the write fail with
+    // an error the program reports, instead of ending the program.
+    sa.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &sa, nullptr);
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_sigaction = on_ending;
+    sa.sa_flags = SA_SIGINFO;
+    for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i)
+        sigaction(ending_signals[i], &sa, &previous[i]);
+}
+
+class RealTerminal final : public ConsoleBackend {
+public:
+    RealTerminal() {
+        if (isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &found_termios) == 0) {
+            have_found_termios = true;
+            raw_termios = found_termios;
+            raw_termios.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+            raw_termios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            raw_termios.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+            raw_termios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+            raw_termios.c_cflag |= CS8;
+            raw_termios.c_cc[VMIN] = 1;
+            raw_termios.c_cc[VTIME] = 0;
+        }
+        install_signals();
+        std::atexit([] { restore_now(); });
+        last_flush_ = Clock::now();
+    }
+
+    void write(std::string_view bytes) override {
+        take_over();
+        out_.append(bytes);
+        touched();
+    }
+
+    void report(std::string_view text) override {
+        take_over();
+        // Raw output does not turn a line feed into a new line by itself.
+        for (char c : text) {
+            if (c == '\n' && terminal_raw) out_ += '\r';
+            out_ += c;
+        }
+        touched();
+    }
+
+    void bell() override { write("\a"); }
+
+    void touched() override {
+        if (Clock::now() - last_flush_ >= FLUSH_INTERVAL) flush();
+    }
+
+    void flush() override {
+        take_over();
+        TextBuffer& video = textbuffer();
+        if (screen_lost) {
+            screen_lost = 0;
+            shown_.forget();
+        }
+        if (video.mode != 0) {
+            out_ += "\x1b[?25l";
+            out_ += repaint(video, shown_);
+            out_ += "\x1b[?25h";
+        }
+        write_all(STDOUT_FILENO, out_.data(), out_.size());
+        out_.clear();
+        last_flush_ = Clock::now();
+    }
+
+    int readkey() override {
+        flush();
+        for (;;) {
+            uint16_t key;
+            if (decoder_.next(key)) return key;
+            if (ended_) {
+                decoder_.timeout();
+                return decoder_.next(key) ? key : -1;
+            }
+            if (screen_lost) flush();
+            if (!fill(decoder_.incomplete() ? ESC_TIMEOUT_MS : -1)) decoder_.timeout();
+        }
+    }
+
+    int peekkey() override {
+        if (!decoder_.ready() && !ended_) {
+            if (!fill(0) && decoder_.incomplete() && Clock::now() - last_byte_ >= std::chrono::milliseconds(ESC_TIMEOUT_MS))
+                decoder_.timeout();
+        }
+        return decoder_.ready() ? decoder_.front() : -1;
+    }
+
+    void release() override {
+        flush();
+        if (textbuffer().mode != 0) write_all(STDOUT_FILENO, "\x1b[H\x1b[2J", 7);
+        restore_now();
+        shown_.forget();
+    }
+
+    bool size(int& rows, int& columns) override {
+        struct winsize ws;
+        if (isatty(STDOUT_FILENO) != 1 || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0) return false;
+        rows = ws.ws_row;
+        columns = ws.ws_col;
+        return true;
+    }
+
+private:
+    // Makes the terminal raw again after a release (or for the first time).
+    void take_over() {
+        if (terminal_raw || !have_found_termios) return;
+        if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios) == 0) terminal_raw = 1;
+        shown_.forget();
+    }
+
+    // Reads what standard input has within timeout_ms (-1: as long as it
+    // takes) into the decoder; false when nothing came in time.
+    bool fill(int timeout_ms) {
+        take_over();
+        struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&p, 1, timeout_ms);
+        if (ready < 0) return errno == EINTR;   // a signal: look again
+        if (ready == 0) return false;
+        unsigned char bytes[256];
+        ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+        if (n <= 0) {
+            ended_ = true;
+            return true;
+        }
+        for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i]);
+        last_byte_ = Clock::now();
+        return true;
+    }
+
+    bool ended_ = false;
+    std::string out_;
+    Clock::time_point last_flush_;
+    Clock::time_point last_byte_;
+    KeyDecoder decoder_;
+    ShownScreen shown_;
+};
+
+ConsoleBackend* installed = nullptr;
+
+}  // namespace
+
+ConsoleBackend& console() {
+    if (installed) return *installed;
+    static RealTerminal terminal;
+    return terminal;
+}
+
+void set_console(ConsoleBackend* backend) { installed = backend; }
+
+void set_break_flag(volatile uint16_t* flag) { break_flag = flag; }
+
+}  // namespace host

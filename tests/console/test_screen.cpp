@@ -1,0 +1,410 @@
+// Screen output on the in-memory console: the cursor and scroll rules of the
+// direct modes, the field writers, the markup in each mode, the attributes
+// and the adapter registers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "tests/support/testconsole.h"
+
+namespace {
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+constexpr char HL[] = "\x1b[0;1;1;37;40m";     // highlight with the built-in colours
+constexpr char NORMAL[] = "\x1b[0;0;0;37;40m";
+
+TEST(Scroll, WriteThatWouldReachTheEndScrollsFirst) {
+    struct Case {
+        const char* text;
+        int column;
+        bool scrolls;
+    } cases[] = {
+        {"abcde", 75, true},
+        {"abcd", 75, false},
+    };
+    for (const Case& c : cases) {
+        testcon::start(1, 25);
+        scrgoto(0, 24, 1);
+        scrputs("last row", 1);
+        scrgoto(c.column, 24, 1);
+        scrputs(c.text, 1);
+        int row = c.scrolls ? 23 : 24;
+        EXPECT_EQ(testcon::row(row).substr(c.column, 5), std::string(c.text) + (c.scrolls ? "" : " ")) << c.text;
+        EXPECT_EQ(trimmed(testcon::row(row)).substr(0, 8), "last row") << c.text;
+        if (c.scrolls) EXPECT_EQ(trimmed(testcon::row(24)), "");
+    }
+}
+
+TEST(Scroll, EightyOneCharactersFromTheLastRowScrollOnce) {
+    testcon::start(2, 25);
+    scrgoto(0, 24, 1);
+    std::string text(80, 'x');
+    text += 'y';
+    scrputs(text.c_str(), 1);
+    EXPECT_EQ(testcon::row(23), std::string(80, 'x'));
+    EXPECT_EQ(trimmed(testcon::row(24)), "y");
+    EXPECT_EQ(con.pos, 24 * 160 + 2);
+}
+
+TEST(Scroll, NewlineMovesAFullRowAndScrollsOnTheLastOne) {
+    testcon::start(1, 25);
+    scrgoto(0, 3, 1);
+    scrnewline(1);
+    EXPECT_EQ(con.pos, 4 * 160);
+    scrgoto(5, 3, 1);
+    scrnewline(1);
+    EXPECT_EQ(con.pos, 4 * 160);
+    scrgoto(0, 0, 1);
+    scrputs("top", 1);
+    scrgoto(0, 24, 1);
+    con.menuonscreen = 1;
+    scrnewline(1);
+    EXPECT_EQ(con.pos, 24 * 160);
+    EXPECT_EQ(con.menuonscreen, 0);
+    EXPECT_EQ(trimmed(testcon::row(0)), "");
+    // The cursor registers follow the position at every scroll check.
+    EXPECT_EQ(testcon::cursor(), 24 * 80);
+}
+
+TEST(Cursor, MovesOnlyWhenAsked) {
+    testcon::start(2, 25);
+    scrgoto(10, 5, 1);
+    EXPECT_EQ(testcon::cursor(), 0);
+    scrcursor(0);
+    EXPECT_EQ(testcon::cursor(), 0);
+    scrcursor(1);
+    EXPECT_EQ(testcon::cursor(), 5 * 80 + 10);
+    // A write shows the cursor where it begins.
+    scrputs("abc", 1);
+    EXPECT_EQ(testcon::cursor(), 5 * 80 + 10);
+    EXPECT_EQ(con.pos, 5 * 160 + 26);
+}
+
+TEST(Field, CutsAndPads) {
+    struct Case {
+        int width;
+        const char* text;
+        const char* shown;   // what the field writes, blanks included
+    } cases[] = {
+        {5, "abcdef", "abcde"},
+        {5, "ab", "ab   "},
+        {5, "abcde", "abcde"},
+        {0, "abc", ""},
+        {-2, "abc", ""},
+    };
+    for (const Case& c : cases) {
+        // The report stream
+        char* buffer = nullptr;
+        size_t size = 0;
+        FILE* out = open_memstream(&buffer, &size);
+        testcon::start(0);
+        con.report = out;
+        scrfield(static_cast<int16_t>(c.width), c.text, 0);
+        std::fclose(out);
+        EXPECT_EQ(std::string(buffer, size), c.shown) << c.width << " " << c.text;
+        free(buffer);
+        // mode 0
+        testcon::start(0);
+        scrfield(static_cast<int16_t>(c.width), c.text, 1);
+        EXPECT_EQ(testcon::stream(), c.shown) << c.width << " " << c.text;
+        // direct mode: the cells, and the position just after what was written
+        testcon::start(1);
+        scrgoto(0, 2, 1);
+        scrputc('|', 1);
+        scrfield(static_cast<int16_t>(c.width), c.text, 1);
+        scrputc('|', 1);
+        EXPECT_EQ(trimmed(testcon::row(2)), "|" + std::string(c.shown) + "|") << c.width << " " << c.text;
+    }
+}
+
+TEST(Field, HighlightedFieldPadsWithPlainBlanks) {
+    testcon::start(2);
+    scrfieldhl(6, "ab");
+    EXPECT_EQ(testcon::attr(0, 0), con.highlight);
+    EXPECT_EQ(testcon::attr(0, 1), con.highlight);
+    EXPECT_EQ(testcon::attr(0, 2), con.normal);
+    testcon::start(0);
+    scrfieldhl(4, "ab");
+    EXPECT_EQ(testcon::stream(), std::string(HL) + "ab" + NORMAL + "  ");
+}
+
+TEST(Spaces, BackwardsAndForwards) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    testcon::start(0);
+    con.report = out;
+    scrspaces(-3, 0);
+    scrspaces(2, 0);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buffer, size), "  ");
+    free(buffer);
+
+    testcon::start(0);
+    scrspaces(-3, 1);
+    EXPECT_EQ(testcon::stream(), "\b\b\b");
+
+    testcon::start(1);
+    scrputs("abcdef", 1);
+    scrspaces(-3, 1);
+    EXPECT_EQ(con.pos, 6);
+    EXPECT_EQ(trimmed(testcon::row(0)), "abcdef");
+    scrspaces(2, 1);
+    EXPECT_EQ(trimmed(testcon::row(0)), "abc  f");
+}
+
+TEST(Markup, HighlightInEachMode) {
+    testcon::start(2);
+    scrputs("\fA\tdd", 1);
+    EXPECT_EQ(trimmed(testcon::row(0)), "Add");
+    EXPECT_EQ(testcon::attr(0, 0), con.highlight);
+    EXPECT_EQ(testcon::attr(0, 1), con.normal);
+    EXPECT_EQ(testcon::attr(0, 2), con.normal);
+
+    testcon::start(0);
+    scrputs("\fA\tdd", 1);
+    EXPECT_EQ(testcon::stream(), std::string(HL) + "A" + NORMAL + "dd");
+}
+
+TEST(Markup, UnclosedHighlightEndsWithTheStringOnlyInDirectModes) {
+    testcon::start(1);
+    scrputs("\fab", 1);
+    scrputs("cd", 1);
+    EXPECT_EQ(testcon::attr(0, 1), con.highlight);
+    EXPECT_EQ(testcon::attr(0, 2), con.normal);
+
+    testcon::start(0);
+    scrputs("\fab", 1);
+    scrputs("cd", 1);
+    EXPECT_EQ(testcon::stream(), std::string(HL) + "abcd");
+}
+
+TEST(Markup, OnlyScrputsInterpretsIt) {
+    testcon::start(1);
+    scrputc('\f', 1);
+    scrputhl("\t");
+    scrfield(1, "\f", 1);
+    EXPECT_EQ(testcon::row(0).substr(0, 3), "\f\t\f");
+    // The report stream gets markup unchanged.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    con.report = out;
+    scrputs("\fA\tdd\n", 0);
+    std::fclose(out);
+    EXPECT_EQ(std::string(buffer, size), "\fA\tdd\n");
+    free(buffer);
+}
+
+TEST(ModeZero, TextControlBytesAreShownNotSent) {
+    struct Case {
+        const char* text;
+        std::string sent;
+    } cases[] = {
+        {"a\x1b[2Jb", "a\xe2\x86\x90[2Jb"},     // ESC shows as its arrow glyph
+        {"x\ry", "x\xe2\x99\xaay"},            // CR as the note
+        {"bell\a", "bell\xe2\x80\xa2"},          // no bell from text
+        {"line\nnext", "line\r\nnext"},
+        {"\x81\xc9", "\xc3\xbc\xe2\x95\x94"},    // code page 437 letters and lines
+    };
+    for (const Case& c : cases) {
+        testcon::start(0);
+        scrputs(c.text, 1);
+        EXPECT_EQ(testcon::stream(), c.sent) << c.text;
+        EXPECT_EQ(testcon::bells(), 0);
+        testcon::start(0);
+        scrfield(40, c.text, 1);
+        EXPECT_EQ(testcon::stream().substr(0, c.sent.size()), c.sent) << c.text;
+        testcon::start(0);
+        scrputhl(c.text);
+        EXPECT_EQ(testcon::stream(), std::string(HL) + c.sent + NORMAL) << c.text;
+    }
+    testcon::start(0);
+    scrputc(0x1b, 1);
+    EXPECT_EQ(testcon::stream(), "\xe2\x86\x90");
+}
+
+TEST(ModeZero, ControlSequencesOfTheLayer) {
+    testcon::start(0);
+    scrgoto(4, 2, 1);
+    screol(1);
+    scrcr();
+    scrnewline(1);
+    scrclear(1);
+    scrbeep();
+    scrgoto(1, 1, 0);
+    screol(0);
+    scrclear(0);
+    EXPECT_EQ(testcon::stream(), "\x1b[3;5H\x1b[K\r\r\n\x1b[H\x1b[2J\a");
+    EXPECT_EQ(testcon::bells(), 1);
+}
+
+TEST(ModeZero, AttributeSequencesFollowTheColourTable) {
+    testcon::start(0);
+    con.colortab[0] = 3;   // bold + blink
+    con.colortab[4] = 2;
+    con.colortab[8] = 4;
+    con.colortab[2] = 2;   // blink
+    scrattr(0);
+    scrattr(2);
+    scrattr(3);
+    scrattr(-1);
+    EXPECT_EQ(testcon::stream(), "\x1b[0;1;5;32;44m\x1b[0;5;5;30;47m");
+}
+
+TEST(Attributes, StatusClearKeepsItsColourUntilColoursAreRecomputed) {
+    testcon::start(2);
+    scrattr(2);
+    scrclear(1);
+    EXPECT_EQ(testcon::attr(0, 0), con.status);
+    EXPECT_EQ(testcon::attr(24, 79), con.status);
+    scrattr(0);
+    screol(1);
+    scrputs("x", 1);
+    scrspaces(3, 1);
+    EXPECT_EQ(testcon::attr(0, 0), con.normal);
+    EXPECT_EQ(testcon::attr(0, 1), con.status);
+    scrcolors(0);
+    screol(1);
+    EXPECT_EQ(testcon::attr(0, 5), con.normal);
+}
+
+TEST(Attributes, BytesFromTheColourTable) {
+    struct Case {
+        uint16_t kind, fg, bg;
+        uint8_t byte;
+    } cases[] = {
+        {0, 7, 0, 0x07}, {1, 7, 0, 0x0F}, {0, 0, 7, 0x70}, {2, 1, 4, 0x94},
+        {3, 2, 0, 0x8A}, {0, 3, 5, 0x56},
+        {7, 15, 9, 0xFF & (0x88 | 0x07 | 0x40)},   // only the meaningful bits of a damaged table
+    };
+    for (const Case& c : cases) {
+        testcon::start(2);
+        con.colortab[1] = c.kind;
+        con.colortab[5] = c.fg;
+        con.colortab[9] = c.bg;
+        EXPECT_EQ(attrbyte(1), c.byte) << c.kind << " " << c.fg << " " << c.bg;
+    }
+    EXPECT_EQ(attrbyte(0), 0x07);
+    EXPECT_EQ(attrbyte(2), 0x70);
+}
+
+TEST(Attributes, ColourAdapterRegisters) {
+    struct Case {
+        uint16_t colour, snow;
+        uint8_t modectl;
+    } cases[] = {{1, 0, 0x29}, {0, 0, 0x2D}, {1, 1, 0x29}};
+    for (const Case& c : cases) {
+        testcon::start(2);
+        con.colour = c.colour;
+        con.snow = c.snow;
+        con.colortab[7] = 1;   // red border
+        scrcolors(1);
+        EXPECT_EQ(con.reg_modectl, c.modectl);
+        EXPECT_EQ(con.reg_colorsel, 0x34);
+        EXPECT_EQ(con.displayon, c.modectl);
+        scrclear(1);   // a block operation ends with the picture back on
+        EXPECT_EQ(con.reg_modectl, c.modectl);
+    }
+    // Neither the monochrome adapter nor mode 0 programs anything, and mode 0
+    // sends no display-mode request.
+    testcon::start(1);
+    scrcolors(1);
+    EXPECT_EQ(con.reg_modectl, 0);
+    testcon::start(0);
+    scrcolors(1);
+    EXPECT_EQ(testcon::stream(), "");
+}
+
+TEST(Lines, ClearLinesSkipsRowsPastTheScreen) {
+    testcon::start(1, 25);
+    for (int r = 0; r < 25; ++r) {
+        scrgoto(0, r, 1);
+        scrputs("row", 1);
+    }
+    scrclrlines(22, 30);
+    EXPECT_EQ(trimmed(testcon::row(21)), "row");
+    EXPECT_EQ(trimmed(testcon::row(22)), "");
+    EXPECT_EQ(trimmed(testcon::row(24)), "");
+    EXPECT_EQ(con.pos, 22 * 160);
+    scrgoto(2, 21, 1);
+    screol(1);
+    EXPECT_EQ(trimmed(testcon::row(21)), "ro");
+    EXPECT_EQ(con.pos, 21 * 160 + 4);
+}
+
+TEST(Lines, ClearResetsFlagsAndPosition) {
+    testcon::start(1);
+    con.menuonscreen = con.msgarea = 1;
+    scrputs("abc", 1);
+    scrclear(0);
+    EXPECT_EQ(con.menuonscreen, 1);
+    scrclear(1);
+    EXPECT_EQ(con.menuonscreen, 0);
+    EXPECT_EQ(con.msgarea, 0);
+    EXPECT_EQ(con.pos, 0);
+    EXPECT_EQ(trimmed(testcon::row(0)), "");
+}
+
+TEST(Lines, WritesPastTheScreenAreDropped) {
+    testcon::start(1, 25);
+    scrgoto(70, 300, 1);   // positions are not range checked
+    scrputs("far away", 1);
+    scrfield(10, "x", 1);
+    scrspaces(30, 1);
+    screol(1);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(trimmed(testcon::row(r)), "") << r;
+}
+
+TEST(Numbers, RightAlignedWithLength) {
+    struct Case {
+        int32_t value;
+        int width;
+        const char* shown;
+        int length;
+    } cases[] = {{42, 5, "   42", 2}, {-7, 0, "-7", 2}, {123456, 3, "123456", 6}, {2147483647, 11, " 2147483647", 10}};
+    for (const Case& c : cases) {
+        testcon::start(0);
+        EXPECT_EQ(scrlong(c.value, c.width, 1), c.length);
+        EXPECT_EQ(testcon::stream(), c.shown);
+    }
+    testcon::start(0);
+    EXPECT_EQ(scrint(-32768, 7, 1), 6);
+    EXPECT_EQ(testcon::stream(), " -32768");
+}
+
+TEST(RawMode, BookkeepingOfTheDeviceWord) {
+    testcon::start(0);
+    conraw(2);
+    EXPECT_EQ(con.devicesaved, 0);
+    conraw(1);   // raw-mode setting off
+    EXPECT_EQ(con.devicesaved, 0);
+    con.rawmode = 1;
+    conraw(1);
+    EXPECT_EQ(con.devicesaved, 1);
+    EXPECT_EQ(con.saveddevice & 0x20, 0);   // as found: cooked
+    uint8_t found = con.saveddevice;
+    conraw(0);
+    conraw(2);
+    EXPECT_EQ(con.saveddevice, found);
+}
+
+TEST(Restore, ClearsInTheActiveModeWithStartupColours) {
+    testcon::start(2);
+    con.startmode = 0;
+    con.colortab[4] = 2;
+    scrcolors(0);
+    scrputs("text", 1);
+    conrestore();
+    EXPECT_EQ(con.mode, 2);
+    EXPECT_EQ(trimmed(testcon::row(0)), "");
+    EXPECT_EQ(con.pos, 0);
+}
+
+}  // namespace
