@@ -1,0 +1,84 @@
+#include "confsetup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "config/config.h"
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "host/memory.h"
+#include "tests/support/testconsole.h"
+
+namespace conftest {
+
+void setmacro(char letter, const char* text) {
+    int i = letter - 'A';
+    if (macros[i] == nullptr) macros[i] = static_cast<char*>(zalloc(23));
+    std::memset(macros[i], 0, 23);
+    std::strncpy(macros[i], text, 22);
+}
+
+std::string macro(char letter) { return macros[letter - 'A'] ? macros[letter - 'A'] : ""; }
+
+void fresh(int mode) {
+    testcon::start(mode);
+    host::set_memory_budget(-1);
+    for (char l = 'A'; l <= 'Z'; ++l) setmacro(l, "");
+    setmacro('B', "Business");
+    setmacro('G', "Games");
+    setmacro('U', "Utilities");
+    setmacro('W', "Word Processing");
+    confdefaults();
+}
+
+std::string exceptions() {
+    std::string out;
+    for (const speclist* e = cfg.exceptions; e; e = e->next) {
+        if (!out.empty()) out += ' ';
+        out += std::string(e->name) + "." + e->ext;
+    }
+    return out;
+}
+
+std::string screen() {
+    std::string out;
+    for (int r = 0; r < con.rows; ++r) {
+        std::string line = testcon::row(r);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string tempdir() {
+    static std::random_device seed;
+    static std::mt19937_64 pick(seed());
+    auto dir = std::filesystem::temp_directory_path() / ("dkmconf." + std::to_string(pick()));
+    std::filesystem::create_directories(dir);
+    static std::vector<std::filesystem::path> made;
+    if (made.empty()) std::atexit([] {
+        for (auto& d : made) std::filesystem::remove_all(d);
+    });
+    made.push_back(dir);
+    return dir.string() + "/";
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace conftest
