@@ -29,3 +29,7 @@ void lbradd(const char* spec, const char* name);
 int trimblanks(char* text);
 // Cleans comment text in place.
 void squeeze(char* text);
+
+// DOS packed date of a CP/M day number (day 1 is 1 January 1978); days
+// before 1 January 1980 give 1 January 1980.
+uint16_t cpmdate(uint16_t day);

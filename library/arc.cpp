@@ -1,0 +1,112 @@
+// ARC family (ARC, ARK, PAK, PKA): the chain of headers, each followed by
+// its packed data, and the 32-byte comment records some archivers put after
+// the end mark.
+#include <cstring>
+#include <memory>
+
+#include "config/settings.h"
+#include "core/catalog.h"
+#include "library/library.h"
+#include "library/reader.h"
+
+namespace {
+
+constexpr const char* CORRUPT = " is corrupted or not an ARC archive";
+constexpr size_t BLOCK = 32;
+
+bool issignature(const uint8_t* block) {
+    return block[0] == 'P' && block[1] == 'K' && block[2] == 0xAA && block[3] == 0x55;
+}
+
+// A comment block as text: up to its first zero byte, cleaned; null when
+// nothing is left. *nomemory is set when the copy cannot be made.
+char* blocktext(const uint8_t* block, bool* nomemory) {
+    char text[BLOCK + 1];
+    std::memcpy(text, block, BLOCK);
+    text[BLOCK] = '\0';
+    squeeze(text);
+    if (trimblanks(text) == 0) return nullptr;
+    char* copy = strsave(text);
+    if (copy == nullptr) *nomemory = true;
+    return copy;
+}
+
+// The comment records after the end mark at position p.
+void arccomments(const libscan& scan, uint64_t p) {
+    host::InFile& f = scan.file;
+    uint8_t block[BLOCK];
+    uint32_t v = 0;
+    for (;;) {
+        std::memset(block, 0, sizeof block);
+        size_t got = readsome(f, block, BLOCK);
+        if (got >= 4 && issignature(block)) {
+            v = get32(block + 4);
+            break;
+        }
+        if (got < BLOCK) return;   // no signature: no comments
+    }
+    if (!seekto(f, p)) return;
+    bool nomemory = false;
+    if (v == p + BLOCK) {
+        if (!readall(f, block, BLOCK)) return;
+        if (char* text = blocktext(block, &nomemory)) {
+            freestr(&cat.files[scan.lib].comment);
+            cat.files[scan.lib].comment = text;
+        }
+        if (nomemory || !skipby(f, BLOCK)) {
+            if (nomemory) libnomemory("arcadd");
+            return;
+        }
+    } else if (!skipby(f, BLOCK)) {
+        return;
+    }
+    for (uint32_t i = scan.lib + 1u; i < cat.nf; ++i) {
+        if (!readall(f, block, BLOCK) || issignature(block)) return;
+        cat.files[i].comment = blocktext(block, &nomemory);
+        if (nomemory) {
+            libnomemory("arcadd");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void arcscan(host::InFile& f, const char* spec, const char* name) {
+    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+    uint8_t head[2];
+    uint8_t h[27];
+    for (;;) {
+        if (!readall(f, head, 1) || head[0] != 0x1A || !readall(f, head + 1, 1) || head[1] >= 128) {
+            libcorrupt(scan, CORRUPT);
+            return;
+        }
+        if (head[1] == 0) break;
+        size_t length = head[1] == 1 ? 23 : 27;
+        if (!readall(f, h, length)) {
+            libcorrupt(scan, CORRUPT);
+            return;
+        }
+        char stored[14];
+        std::memcpy(stored, h, 13);
+        stored[13] = '\0';
+        uint32_t packed = get32(h + 13);
+        uint32_t size = head[1] == 1 ? packed : get32(h + 23);
+        if (!newmember(scan, stored, get16(h + 17), get16(h + 19), size) || !memberdone()) return;
+        if (!skipby(f, packed)) {
+            libcorrupt(scan, CORRUPT);
+            return;
+        }
+    }
+    if (cfg.libcomments) arccomments(scan, f.tell());
+}
+
+void arcadd(const char* spec, const char* name) {
+    std::string path = libpath(spec, name);
+    std::unique_ptr<host::InFile> f = host::open_in(path);
+    if (!f) {
+        libnoopen(path);
+        return;
+    }
+    arcscan(*f, spec, name);
+}

@@ -1,0 +1,159 @@
+// Library files (archives). This file holds the type table that picks a
+// reader by extension and the frame every reader shares: the member entry,
+// the limit and memory checks, the messages, and the comment clean-up.
+// Each format's walk lives in its own file (arc, zip, lzh, zoo, lbr) and
+// reads only the library's directory; nothing is ever decompressed. Every
+// byte of a library is outside data: sizes and positions are checked
+// against the file before they are used.
+#include "library/library.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
+#include "library/reader.h"
+
+const libtype libtypes[NLIBTYPES] = {
+    {"ARC", arcadd}, {"ARK", arcadd}, {"PAK", arcadd}, {"PKA", arcadd}, {"LBR", lbradd},
+    {"LZH", lzhadd}, {"LZS", lzhadd}, {"ZIP", zipadd}, {"ZOO", zooadd},
+};
+
+int libfind(const char* ext) {
+    for (int row = 0; row < NLIBTYPES; ++row)
+        if (std::strcmp(libtypes[row].ext, ext) == 0) return row;
+    return -1;
+}
+
+int trimblanks(char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ') --n;
+    text[n] = '\0';
+    return static_cast<int>(n);
+}
+
+void squeeze(char* text) {
+    enum { leading, word, gap } state = leading;
+    char* out = text;
+    for (const char* in = text; *in != '\0'; ++in) {
+        auto c = static_cast<uint8_t>(*in);
+        bool printable = c >= 0x21 && c <= 0x7E;
+        if (printable) {
+            *out++ = static_cast<char>(c);
+            state = word;
+        } else if (state == word) {
+            *out++ = ' ';
+            state = gap;
+        } else if (state == gap) {
+            *out++ = ' ';
+            state = leading;
+        }
+    }
+    *out = '\0';
+}
+
+std::string libpath(const char* spec, const char* name) {
+    std::string path = spec;
+    path.resize(path.size() >= 3 ? path.size() - 3 : 0);
+    return path + name;
+}
+
+void libnoopen(const std::string& path) {
+    scrputs("Unable to open ", 1);
+    putname(path.c_str());
+    scrnewline(1);
+}
+
+void libcorrupt(const libscan& scan, const char* message) {
+    std::string dir = libpath(scan.spec, "");
+    putname(dir.c_str());
+    putname(scan.name);
+    scrputs(message, 1);
+    scrnewline(1);
+}
+
+void libnomemory(const char* reader) {
+    std::snprintf(msgbuf, sizeof msgbuf, "Out of memory in %s", reader);
+    putmsg(msgbuf, 0);
+}
+
+bool readall(host::InFile& file, void* buffer, size_t n) { return readsome(file, buffer, n) == n; }
+
+size_t readsome(host::InFile& file, void* buffer, size_t n) {
+    auto* p = static_cast<uint8_t*>(buffer);
+    size_t got = 0;
+    while (got < n) {
+        long r = file.read(p + got, n - got);
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+bool seekto(host::InFile& file, uint64_t position) { return position <= file.size() && file.seek(position); }
+
+bool skipby(host::InFile& file, uint64_t n) {
+    uint64_t here = file.tell();
+    if (n > file.size() || here > file.size() - n) return false;
+    return file.seek(here + n);
+}
+
+const char* basename_of(const char* stored, const char* seps) {
+    const char* base = stored;
+    for (const char* p = stored; *p != '\0'; ++p)
+        if (std::strchr(seps, *p) != nullptr) base = p + 1;
+    return base;
+}
+
+void upcase(char* text) {
+    for (char* p = text; *p != '\0'; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+}
+
+bool newmember(const libscan& scan, const char* name, uint16_t date, uint16_t time, uint32_t size) {
+    // The scan never calls a reader with a full table; a caller that does
+    // gets the limit message instead of a write past the table.
+    if (cat.nf >= filelimit()) {
+        limitmsg(cfg.maxfiles, "files");
+        return false;
+    }
+    filerec& f = cat.files[cat.nf];
+    f.reserved = 0;
+    splitname(name, f.name, f.ext);
+    f.date = date;
+    f.time = time;
+    f.size = size;
+    f.disk = static_cast<uint16_t>(diskof(cat.files[scan.lib]) | MEMBER_BIT);
+    f.dir = scan.lib;
+    f.comment = nullptr;
+    f.category = nullptr;
+    return true;
+}
+
+bool memberdone() {
+    if (++cat.nf >= filelimit()) {
+        limitmsg(cfg.maxfiles, "files");
+        --cat.nf;
+        freestr(&cat.files[cat.nf].comment);
+        return false;
+    }
+    if (memleft() < 4096) {
+        putmsg("Almost out of memory, directory partially processed", 0);
+        return false;
+    }
+    return true;
+}
+
+readresult readcomment(host::InFile& file, uint32_t length, char** out) {
+    size_t n = std::min<uint32_t>(length, sizeof msgbuf - 1);
+    if (!readall(file, msgbuf, n)) return readresult::corrupt;
+    msgbuf[n] = '\0';
+    squeeze(msgbuf);
+    msgbuf[std::min<size_t>(std::strlen(msgbuf), 64)] = '\0';
+    trimblanks(msgbuf);
+    *out = strsave(msgbuf);
+    return *out != nullptr ? readresult::ok : readresult::nomemory;
+}

@@ -1,0 +1,75 @@
+// Inside the library readers: what every reader shares. A reader's walk
+// (xxxscan) works on an open file, so that tests and fuzz targets can hand
+// it bytes from memory; xxxadd opens the library by name and calls it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/console.h"
+#include "core/catalog.h"
+#include "host/files.h"
+
+// One library being read: the open file and what the messages name.
+struct libscan {
+    host::InFile& file;
+    const char* spec;      // search spec of the directory, ending in "*.*"
+    const char* name;      // the library's file name as found
+    uint16_t lib;          // index of the library's own entry
+};
+
+// How a comment read went.
+enum class readresult { ok, corrupt, nomemory };
+
+// The walks: each appends the members of the library whose own entry is
+// the last one in the table.
+void arcscan(host::InFile& file, const char* spec, const char* name);
+void zipscan(host::InFile& file, const char* spec, const char* name);
+void lzhscan(host::InFile& file, const char* spec, const char* name);
+void zooscan(host::InFile& file, const char* spec, const char* name);
+// `path` is what the messages of this reader name.
+void lbrscan(host::InFile& file, const char* path);
+
+// The library's full path: the file name in place of the spec's "*.*".
+std::string libpath(const char* spec, const char* name);
+// "Unable to open " and the path on a line.
+void libnoopen(const std::string& path);
+// The directory part of the spec, the file name and `message` on a line.
+void libcorrupt(const libscan& scan, const char* message);
+
+// Reads exactly n bytes; false on a short read or an error.
+bool readall(host::InFile& file, void* buffer, size_t n);
+// Reads up to n bytes; the count read (0 on an error).
+size_t readsome(host::InFile& file, void* buffer, size_t n);
+// Moves to an absolute position; false when it lies beyond the end.
+bool seekto(host::InFile& file, uint64_t position);
+// Moves forward by n bytes; false when that passes the end.
+bool skipby(host::InFile& file, uint64_t n);
+
+inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint64_t get64(const uint8_t* p) { return get32(p) | static_cast<uint64_t>(get32(p + 4)) << 32; }
+
+// The part of a stored name after its last path separator (any of `seps`).
+const char* basename_of(const char* stored, const char* seps);
+// ASCII upper case in place.
+void upcase(char* text);
+
+// Fills the entry at nf for a member (name split with splitname, member
+// mark, library index); the caller may attach a comment before memberdone.
+// False when the table has no room for it (the limit message is shown).
+bool newmember(const libscan& scan, const char* name, uint16_t date, uint16_t time, uint32_t size);
+// Counts the entry written by newmember; false when the reader must stop:
+// the file limit was reached (the member is dropped) or memory is low (it
+// stays).
+bool memberdone();
+
+// A comment given by its length at the current position: at most 511 bytes
+// read, cleaned, cut to 64 characters; *out gets the heap copy.
+readresult readcomment(host::InFile& file, uint32_t length, char** out);
+// Shows a reader's "Out of memory in ..." message.
+void libnomemory(const char* reader);

@@ -1,0 +1,189 @@
+// ZIP: the central directory, found from the end-of-central-directory
+// record at the end of the file (searched back over an archive comment),
+// with the ZIP64 end records when the 32-bit fields are full. Walking the
+// local headers instead would fail on archives whose sizes follow the data,
+// on empty archives and on archives with anything in front of the first
+// header (self-extracting ones), so the local headers are never read.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "config/settings.h"
+#include "core/catalog.h"
+#include "library/library.h"
+#include "library/reader.h"
+
+namespace {
+
+constexpr const char* CORRUPT = " is corrupted or not a ZIP archive";
+constexpr size_t EOCD = 22;            // end record without its comment
+constexpr size_t CENTRAL = 46;         // central header without its name
+constexpr size_t LOCATOR = 20;         // ZIP64 end record locator
+constexpr size_t EOCD64 = 56;          // ZIP64 end record, fixed part
+constexpr uint32_t FULL32 = 0xFFFFFFFF;
+
+bool issig(const uint8_t* p, uint8_t a, uint8_t b) { return p[0] == 'P' && p[1] == 'K' && p[2] == a && p[3] == b; }
+
+// Where the archive's directory is.
+struct zipend {
+    uint64_t eocd = 0;          // position of the end record
+    uint16_t commentlen = 0;    // archive comment length
+    uint16_t entries = 0;       // members, as the 16-bit field says
+    uint64_t cdstart = 0;       // central directory start
+    uint64_t cdsize = 0;        // and size
+};
+
+bool sigat(host::InFile& f, uint64_t pos, uint8_t a, uint8_t b) {
+    uint8_t sig[4];
+    return seekto(f, pos) && readall(f, sig, 4) && issig(sig, a, b);
+}
+
+// The last end record whose comment fits in the file.
+bool findeocd(host::InFile& f, zipend& end) {
+    uint64_t size = f.size();
+    if (size < EOCD) return false;
+    uint64_t span = std::min<uint64_t>(size, EOCD + 0xFFFF);
+    std::vector<uint8_t> tail(span);
+    if (!seekto(f, size - span) || !readall(f, tail.data(), span)) return false;
+    for (size_t i = span - EOCD + 1; i-- > 0;) {
+        const uint8_t* p = tail.data() + i;
+        if (!issig(p, 5, 6)) continue;
+        uint16_t commentlen = get16(p + 20);
+        if (i + EOCD + commentlen > span) continue;   // a signature inside a comment
+        end.eocd = size - span + i;
+        end.commentlen = commentlen;
+        end.entries = get16(p + 10);
+        end.cdsize = get32(p + 12);
+        end.cdstart = get32(p + 16);
+        return true;
+    }
+    return false;
+}
+
+// The position of the first end record (the ZIP64 one when a locator in
+// front of the 32-bit record names it), and the 64-bit figures when the
+// 32-bit ones are full; false when they are full and the ZIP64 record
+// cannot be found.
+bool readzip64(host::InFile& f, zipend& end, uint64_t& recordpos) {
+    bool full = end.entries == 0xFFFF || end.cdsize == FULL32 || end.cdstart == FULL32;
+    recordpos = end.eocd;
+    uint8_t loc[LOCATOR];
+    if (end.eocd < LOCATOR || !seekto(f, end.eocd - LOCATOR) || !readall(f, loc, LOCATOR) || !issig(loc, 6, 7))
+        return !full || end.entries == 0xFFFF;   // 65,535 members fit the 32-bit record
+
+    // The stored position counts from the start of the archive, which need
+    // not be the start of the file; the record normally sits right in front
+    // of its locator.
+    uint64_t candidates[2] = {get64(loc + 8), end.eocd - LOCATOR - std::min<uint64_t>(end.eocd - LOCATOR, EOCD64)};
+    for (uint64_t pos : candidates) {
+        uint8_t rec[EOCD64];
+        if (!seekto(f, pos) || !readall(f, rec, EOCD64) || !issig(rec, 6, 6)) continue;
+        if (full) {
+            end.cdsize = get64(rec + 40);
+            end.cdstart = get64(rec + 48);
+        }
+        recordpos = pos;
+        return true;
+    }
+    return !full;
+}
+
+// Places the central directory: at its stored position, or, when data in
+// front of the archive moved everything, right in front of the end records.
+bool placecd(host::InFile& f, zipend& end, uint64_t recordpos) {
+    if (end.cdsize > recordpos) return false;
+    uint64_t before = recordpos - end.cdsize;
+    if (end.cdsize == 0) {
+        end.cdstart = before;
+        return true;
+    }
+    if (end.cdstart <= before && sigat(f, end.cdstart, 1, 2)) return true;
+    end.cdstart = before;
+    return sigat(f, before, 1, 2);
+}
+
+// The uncompressed size from a ZIP64 extra field, when the central header's
+// own field is full.
+uint32_t zip64size(host::InFile& f, uint16_t extralen) {
+    std::vector<uint8_t> extra(extralen);
+    if (!readall(f, extra.data(), extralen)) return FULL32;
+    for (size_t i = 0; i + 4 <= extralen;) {
+        uint16_t tag = get16(&extra[i]), len = get16(&extra[i + 2]);
+        if (i + 4 + len > extralen) break;
+        if (tag == 0x0001 && len >= 8) return static_cast<uint32_t>(std::min<uint64_t>(get64(&extra[i + 4]), FULL32));
+        i += 4 + len;
+    }
+    return FULL32;
+}
+
+}  // namespace
+
+void zipscan(host::InFile& f, const char* spec, const char* name) {
+    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+    zipend end;
+    uint64_t recordpos = 0;
+    if (!findeocd(f, end)) {
+        libcorrupt(scan, CORRUPT);
+        return;
+    }
+    if (!readzip64(f, end, recordpos) || !placecd(f, end, recordpos)) {
+        libcorrupt(scan, CORRUPT);
+        return;
+    }
+    uint64_t pos = end.cdstart, cdend = end.cdstart + end.cdsize;
+    uint8_t h[CENTRAL];
+    while (pos < cdend) {
+        if (!seekto(f, pos) || !readall(f, h, 4)) break;
+        if (issig(h, 5, 5)) break;   // the central directory's digital signature ends it
+        if (!issig(h, 1, 2) || !readall(f, h + 4, CENTRAL - 4)) break;
+        uint16_t namelen = get16(h + 28), extralen = get16(h + 30), commentlen = get16(h + 32);
+        uint64_t next = pos + CENTRAL + namelen + extralen + commentlen;
+        if (namelen > sizeof msgbuf - 1 || next > f.size() || !readall(f, msgbuf, namelen)) break;
+        msgbuf[namelen] = '\0';
+        uint32_t size = get32(h + 24);
+        if (size == FULL32) size = zip64size(f, extralen);
+        // Some writers separate directories with backslashes.
+        char* stored = const_cast<char*>(basename_of(msgbuf, "/\\"));
+        upcase(stored);
+        if (!newmember(scan, stored, get16(h + 14), get16(h + 12), size)) return;
+        if (cfg.libcomments && commentlen > 0) {
+            readresult r = seekto(f, pos + CENTRAL + namelen + extralen)
+                               ? readcomment(f, commentlen, &cat.files[cat.nf].comment)
+                               : readresult::corrupt;
+            if (r == readresult::nomemory) {
+                libnomemory("zipadd");
+                return;
+            }
+            if (r == readresult::corrupt) break;
+        }
+        if (!memberdone()) return;
+        pos = next;
+    }
+    if (pos < cdend) {
+        libcorrupt(scan, CORRUPT);
+        return;
+    }
+    if (cfg.libcomments && end.commentlen > 0) {
+        char* text = nullptr;
+        readresult r = seekto(f, end.eocd + EOCD) ? readcomment(f, end.commentlen, &text) : readresult::corrupt;
+        if (r == readresult::corrupt) {
+            libcorrupt(scan, CORRUPT);
+        } else if (r == readresult::nomemory) {
+            libnomemory("zipadd");
+        } else {
+            freestr(&cat.files[scan.lib].comment);
+            cat.files[scan.lib].comment = text;
+        }
+    }
+}
+
+void zipadd(const char* spec, const char* name) {
+    std::string path = libpath(spec, name);
+    std::unique_ptr<host::InFile> f = host::open_in(path);
+    if (!f) {
+        libnoopen(path);
+        return;
+    }
+    zipscan(*f, spec, name);
+}

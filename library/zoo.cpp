@@ -1,0 +1,90 @@
+// ZOO: the linked list of directory entries that starts in the archive
+// header. Positions in the list are absolute; a list that comes back to an
+// entry it has already visited is a damaged archive, never a walk without
+// end.
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+#include "config/settings.h"
+#include "core/catalog.h"
+#include "library/library.h"
+#include "library/reader.h"
+
+namespace {
+
+constexpr const char* CORRUPT = " is corrupted or not a ZOO archive";
+constexpr uint32_t TAG = 0xFDC4A7DC;
+constexpr size_t HEADER = 43;
+constexpr size_t ENTRY = 51;
+
+// The comment of `length` bytes at `pos` into *out.
+readresult zoocomment(host::InFile& f, uint32_t pos, int16_t length, char** out) {
+    if (!seekto(f, pos)) return readresult::corrupt;
+    return readcomment(f, static_cast<uint32_t>(length), out);
+}
+
+}  // namespace
+
+void zooscan(host::InFile& f, const char* spec, const char* name) {
+    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+    uint8_t h[ENTRY];
+    if (!readall(f, h, HEADER) || get32(h + 20) != TAG) {
+        libcorrupt(scan, CORRUPT);
+        return;
+    }
+    uint32_t pos = get32(h + 24);
+    auto commentlen = static_cast<int16_t>(get16(h + 39));
+    if (cfg.libcomments && commentlen > 0) {
+        char* text = nullptr;
+        readresult r = zoocomment(f, get32(h + 35), commentlen, &text);
+        if (r == readresult::corrupt) {
+            libcorrupt(scan, CORRUPT);
+            return;
+        }
+        if (r == readresult::nomemory) {
+            libnomemory("zooadd");
+            return;
+        }
+        freestr(&cat.files[scan.lib].comment);
+        cat.files[scan.lib].comment = text;
+    }
+    std::unordered_set<uint32_t> visited;
+    for (;;) {
+        if (!visited.insert(pos).second || !seekto(f, pos) || !readall(f, h, ENTRY) || get32(h) != TAG) {
+            libcorrupt(scan, CORRUPT);
+            return;
+        }
+        if (get32(h + 10) == 0) return;   // the end entry
+        pos = get32(h + 6);
+        if (h[30] != 0) continue;         // deleted
+        char stored[14];
+        std::memcpy(stored, h + 38, 13);
+        stored[13] = '\0';
+        upcase(stored);
+        if (!newmember(scan, stored, get16(h + 14), get16(h + 16), get32(h + 20))) return;
+        commentlen = static_cast<int16_t>(get16(h + 36));
+        if (cfg.libcomments && commentlen > 0) {
+            readresult r = zoocomment(f, get32(h + 32), commentlen, &cat.files[cat.nf].comment);
+            if (r == readresult::corrupt) {
+                libcorrupt(scan, CORRUPT);
+                return;
+            }
+            if (r == readresult::nomemory) {
+                libnomemory("zooadd");
+                return;
+            }
+        }
+        if (!memberdone()) return;
+    }
+}
+
+void zooadd(const char* spec, const char* name) {
+    std::string path = libpath(spec, name);
+    std::unique_ptr<host::InFile> f = host::open_in(path);
+    if (!f) {
+        libnoopen(path);
+        return;
+    }
+    zooscan(*f, spec, name);
+}
