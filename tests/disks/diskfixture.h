@@ -1,0 +1,135 @@
+// What the disk tests share: a catalogue with small tables, drives mapped
+// through the environment, host directory trees with chosen time stamps,
+// and the in-memory console.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
+#include "host/drives.h"
+#include "host/memory.h"
+#include "tests/support/testconsole.h"
+
+namespace disktest {
+
+namespace fs = std::filesystem;
+
+// DOS packed date and time.
+constexpr uint16_t dosdate(int y, int m, int d) { return static_cast<uint16_t>((y - 1980) << 9 | m << 5 | d); }
+constexpr uint16_t dostime(int h, int m, int s) { return static_cast<uint16_t>(h << 11 | m << 5 | s / 2); }
+
+inline void mapdrive(char letter, const std::string& source) {
+    std::string var = std::string("DKMDRIVE_") + letter;
+    if (source.empty()) unsetenv(var.c_str());
+    else setenv(var.c_str(), source.c_str(), 1);
+    host::reset_drives();
+}
+
+// A file with `size` bytes and the local time stamp given (the tests run
+// with TZ=UTC).
+inline void makefile(const fs::path& path, size_t size, int y, int mo, int d, int h, int mi, int s) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+    using namespace std::chrono;
+    sys_seconds when = sys_days{year{y} / mo / d} + hours{h} + minutes{mi} + seconds{s};
+    fs::last_write_time(path, file_clock::from_sys(when));
+}
+
+// The fields of one catalogue entry, for comparing tables of them.
+struct Entry {
+    std::string name, ext;
+    uint16_t date, time;
+    uint32_t size;
+    uint16_t disk, dir;
+    bool operator==(const Entry&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Entry& e) {
+    return out << '{' << e.name << '.' << e.ext << ' ' << e.date << ' ' << e.time << ' ' << e.size
+               << " disk " << e.disk << " dir " << e.dir << '}';
+}
+
+inline std::vector<Entry> entries(uint16_t from = 0) {
+    std::vector<Entry> out;
+    for (uint16_t i = from; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        out.push_back({f.name, f.ext, f.date, f.time, f.size, f.disk, f.dir});
+    }
+    return out;
+}
+
+inline std::vector<std::string> dirpaths() {
+    std::vector<std::string> out;
+    for (uint16_t i = 0; i < cat.ns; ++i) out.emplace_back(cat.dirpath[i]);
+    return out;
+}
+
+// A fresh catalogue, an empty temporary tree, drive A unmapped and the
+// in-memory console in mode 0.
+class DiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        root = fs::temp_directory_path() / ("dkmdisks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        cfg = Settings{};
+        tables(3000, 600, 300);
+        setdrive(0, 'A');
+        setdrive(1, 'A');
+        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
+        host::reset_drives();
+        cat.unsaved = false;
+        brkflag = 0;
+        screenlines = 0;
+        testcon::start(0);
+    }
+    void TearDown() override {
+        freetabs();
+        host::set_memory_budget(-1);
+        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
+        host::reset_drives();
+        fs::remove_all(root);
+    }
+    void tables(uint16_t files, uint16_t subdirs, uint16_t disks) {
+        freetabs();
+        cfg.maxfiles = files;
+        cfg.maxsubdirs = subdirs;
+        cfg.maxdisks = disks;
+        ASSERT_TRUE(alloctabs(files, subdirs, disks));
+        initroot();
+    }
+    // What the console showed since the last call, as text: line ends as
+    // line feeds, the attribute and erase sequences left out.
+    static std::string output() {
+        std::string raw = testcon::take_stream(), out;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r') continue;
+            if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+                size_t end = raw.find_first_of("ABCDHJKfmhl", i + 2);
+                if (end != std::string::npos) {
+                    i = end;
+                    continue;
+                }
+            }
+            out += raw[i];
+        }
+        return out;
+    }
+    fs::path root;
+};
+
+}  // namespace disktest

@@ -1,0 +1,208 @@
+// The directory walk over a host directory drive: what it records (entries,
+// directory markers, subdirectories, their order and indices), what it
+// lists, and where limits and the library table come in.
+#include "tests/disks/diskfixture.h"
+
+#include "library/library.h"
+
+namespace disktest {
+namespace {
+
+class ScanTest : public DiskTest {
+protected:
+    void SetUp() override {
+        DiskTest::SetUp();
+        makefile(root / "COMMAND.COM", 100, 1995, 6, 15, 12, 0, 0);
+        makefile(root / "README", 5, 2001, 2, 3, 4, 5, 6);
+        makefile(root / "docs.txt", 0, 1980, 1, 1, 0, 0, 0);
+        makefile(root / ".profile", 7, 1999, 1, 1, 0, 0, 0);      // dot names are never entered
+        fs::create_directories(root / "EMPTY");
+        makefile(root / "GAMES" / "TETRIS.EXE", 70000, 2107, 12, 31, 23, 59, 58);
+        makefile(root / "GAMES" / "CHESS" / "CHESS.EXE", 1000, 1990, 1, 1, 0, 0, 2);
+        // A link to a directory is a system entry: never recorded, never entered.
+        fs::create_directory_symlink(root / "GAMES", root / "LOOP");
+        mapdrive('A', root.string());
+    }
+    // The walk as add-disks runs it: root marker first, then the tree.
+    void record() {
+        curdir = 0;
+        cat.files[cat.nf] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
+        ++cat.nf;
+        dkmifl("A:\\", 0);
+    }
+};
+
+const std::vector<Entry> whole_tree = {
+    {"", "ID", 0, 0, 0, 0, 0},
+    {"COMMAND", "COM", dosdate(1995, 6, 15), dostime(12, 0, 0), 100, 0, 0},
+    {"README", "", dosdate(2001, 2, 3), dostime(4, 5, 6), 5, 0, 0},
+    {"DOCS", "TXT", dosdate(1980, 1, 1), dostime(0, 0, 0), 0, 0, 0},
+    {"", "ID", 0, 0, 0, 0, 1},
+    {"", "ID", 0, 0, 0, 0, 2},
+    {"TETRIS", "EXE", dosdate(2107, 12, 31), dostime(23, 59, 58), 70000, 0, 2},
+    {"", "ID", 0, 0, 0, 0, 3},
+    {"CHESS", "EXE", dosdate(1990, 1, 1), dostime(0, 0, 2), 1000, 0, 3},
+};
+
+TEST_F(ScanTest, RecordsTreeDepthFirstWithMarkersAndDirectoryIndices) {
+    record();
+    EXPECT_EQ(entries(), whole_tree);
+    EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\EMPTY", "\\GAMES", "\\GAMES\\CHESS"}));
+    for (uint16_t i = 1; i < cat.ns; ++i) EXPECT_EQ(cat.dirdisk[i], 0) << i;
+    for (uint16_t i = 0; i < cat.nf; ++i) {
+        EXPECT_EQ(cat.files[i].comment, nullptr);
+        EXPECT_EQ(cat.files[i].category, nullptr);
+    }
+    EXPECT_NE(output().find("No files found in A:\\EMPTY\\*.*\n"), std::string::npos);
+}
+
+TEST_F(ScanTest, EntriesCarryTheIndexOfTheDiskBeingAdded) {
+    cat.nv = 2;   // two disks already in (their records do not matter here)
+    record();
+    for (const Entry& e : entries()) EXPECT_EQ(e.disk, 2) << e;
+    for (uint16_t i = 1; i < cat.ns; ++i) EXPECT_EQ(cat.dirdisk[i], 2);
+}
+
+TEST_F(ScanTest, ListsTreeWithoutTouchingTheCatalogue) {
+    dkmifl("A:\\", 1);
+    EXPECT_EQ(output(),
+              "A:\\*.*\n  COMMAND.COM\n  README\n  DOCS.TXT\n"
+              "A:\\EMPTY\\*.*\nNo files found in A:\\EMPTY\\*.*\n"
+              "A:\\GAMES\\*.*\n  TETRIS.EXE\n"
+              "A:\\GAMES\\CHESS\\*.*\n  CHESS.EXE\n");
+    EXPECT_EQ(cat.nf, 0);
+    EXPECT_EQ(cat.ns, 1);
+}
+
+TEST_F(ScanTest, FileSpecSelectsMatchingFiles) {
+    struct Case {
+        const char* spec;
+        const char* listing;
+    } cases[] = {
+        {"A:\\*.COM", "A:\\*.COM\n  COMMAND.COM\n"},
+        {"A:\\GAMES\\*.*", "A:\\GAMES\\*.*\n  TETRIS.EXE\n"},
+        {"a:/games/chess/c*.exe", "a:/games/chess/c*.exe\n  CHESS.EXE\n"},
+        {"A:\\README", "A:\\README\n  README\n"},
+        {"A:\\*", "A:\\*\n  README\n"},             // no extension wanted
+        {"A:\\????.*", "A:\\????.*\n  DOCS.TXT\n"},
+        {"A:\\GAMES", "A:\\GAMES\n"},               // a directory is not a file
+        {"A:\\NOWHERE\\*.*", "A:\\NOWHERE\\*.*\n"},
+    };
+    for (const Case& c : cases) {
+        char* found = FILEDIRX(c.spec, FD_FILES, 1);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(output(), c.listing) << c.spec;
+        EXPECT_EQ(found[0] == 'F', std::string(c.listing).find("\n  ") != std::string::npos) << c.spec;
+        dkmfree(found);
+    }
+    EXPECT_EQ(cat.nf, 0);
+}
+
+TEST_F(ScanTest, SubdirectoryModeGivesNameList) {
+    char* names = FILEDIRX("A:\\*.*", FD_SUBDIRS, 0);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(std::string(names, 13), std::string("EMPTY\0GAMES\0\0", 13));
+    dkmfree(names);
+    names = FILEDIRX("A:\\GAMES\\CHESS\\*.*", FD_SUBDIRS, 0);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names[0], '\0');
+    dkmfree(names);
+}
+
+TEST_F(ScanTest, FileLimitKeepsOneBelowTheLimit) {
+    for (uint16_t limit : {2, 3, 5, 6, 9}) {
+        tables(limit, 600, 300);
+        testcon::start(0);
+        testcon::keys({' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});   // the limit messages wait
+        record();
+        std::vector<Entry> expected(whole_tree.begin(), whole_tree.begin() + (limit - 1));
+        EXPECT_EQ(entries(), expected) << "limit " << limit;
+        EXPECT_NE(output().find("Reached limit of " + std::to_string(limit) + " files"), std::string::npos);
+        for (uint16_t i = 1; i < cat.ns; ++i) EXPECT_NE(cat.dirpath[i], nullptr);
+    }
+}
+
+TEST_F(ScanTest, SubdirectoryLimitStopsThatLevel) {
+    tables(3000, 3, 300);
+    testcon::keys({' '});
+    record();
+    // EMPTY fits; GAMES would be the third entry of a table of three.
+    EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\EMPTY"}));
+    EXPECT_EQ(entries(), std::vector<Entry>(whole_tree.begin(), whole_tree.begin() + 5));
+    EXPECT_NE(output().find("Reached limit of 3 subdirectories"), std::string::npos);
+}
+
+TEST_F(ScanTest, LowMemoryEndsTheDirectory) {
+    // Find what the catalogue holds now, then leave it a little under 4096
+    // bytes more: the walk's own blocks still fit, the warning comes.
+    const int64_t big = int64_t{1} << 30;
+    host::set_memory_budget(big);
+    int64_t live = big - memleft();
+    host::set_memory_budget(live + 3000);
+    testcon::keys({' ', ' ', ' ', ' ', ' '});
+    record();
+    std::vector<Entry> got = entries();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[1], whole_tree[1]);
+    EXPECT_EQ(got[2], whole_tree[4]) << "the root's search goes on after the warning";
+    EXPECT_NE(output().find("Almost out of memory, directory partially processed"), std::string::npos);
+}
+
+TEST_F(ScanTest, NoMemoryForTheSearchIsReported) {
+    host::set_memory_budget(0);
+    testcon::keys({' '});
+    EXPECT_EQ(FILEDIRX("A:\\*.*", FD_FILES, 0), nullptr);
+    EXPECT_EQ(cat.nf, 0);
+    EXPECT_NE(output().find("Out of memory in FILEDIRX"), std::string::npos);
+}
+
+TEST_F(ScanTest, BreakStopsSearchesButRecordedSubdirectoriesGetTheirEntries) {
+    brkflag = 1;
+    record();
+    // Nothing found once the flag is up: only the root marker is there.
+    EXPECT_EQ(entries(), std::vector<Entry>(whole_tree.begin(), whole_tree.begin() + 1));
+    EXPECT_EQ(output(), "No files found in A:\\*.*\n");
+}
+
+TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
+    fs::copy_file(fs::path(DKM_SHARED_FIXTURES) / "zip" / "infozip_comments.zip", root / "GAMES" / "CHESS" / "ARCH.ZIP");
+    int row = libfind("ZIP");
+    ASSERT_GE(row, 0);
+    for (uint16_t enabled : {0, 1}) {
+        tables(3000, 600, 300);
+        cfg.libextract[row] = enabled;
+        record();
+        std::vector<Entry> all = entries();
+        auto lib = std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.name == "ARCH"; });
+        ASSERT_NE(lib, all.end());
+        uint16_t libindex = static_cast<uint16_t>(lib - all.begin());
+        std::vector<std::string> members;
+        for (auto m = lib + 1; m != all.end() && (m->disk & MEMBER_BIT); ++m) {
+            EXPECT_EQ(m->dir, libindex);
+            members.push_back(m->name + "." + m->ext);
+        }
+        if (enabled)
+            EXPECT_EQ(members, (std::vector<std::string>{"README.TXT", "NUMBERS.DAT", "MAIN.C"}));
+        else
+            EXPECT_TRUE(members.empty());
+        output();
+    }
+}
+
+TEST_F(ScanTest, PagerPausesBeforeTheLineThatWouldFillTheScreen) {
+    for (int i = 0; i < 30; ++i) makefile(root / "MANY" / ("F" + std::to_string(100 + i)), 1, 2000, 1, 1, 0, 0, 0);
+    testcon::keys({' '});
+    char* found = FILEDIRX("A:\\MANY\\*.*", FD_FILES, 1);
+    ASSERT_NE(found, nullptr);
+    dkmfree(found);
+    std::string out = output();
+    size_t more = out.find("--More--");
+    ASSERT_NE(more, std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.begin() + more, '\n'), 24);
+    // The spec line and F100..F122 stand before the pause; F123 is the 25th line.
+    EXPECT_LT(out.find("F122"), more);
+    EXPECT_GT(out.find("F123"), more);
+}
+
+}  // namespace
+}  // namespace disktest
