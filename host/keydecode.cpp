@@ -162,6 +162,8 @@ size_t KeyDecoder::escape(bool final) {
         uint8_t f = static_cast<uint8_t>(pending_[2]);
         uint16_t key = letter_final(f, PLAIN);
         if (f == 'M') key = 13;   // keypad Enter
+        if (f == 'd') key = nav_key(LEFT, CTRL);    // rxvt's Ctrl-Left
+        if (f == 'c') key = nav_key(RIGHT, CTRL);   // and Ctrl-Right
         if (key) emit(key);
         return 3;
     }
