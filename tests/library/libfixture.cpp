@@ -1,0 +1,102 @@
+#include "tests/library/libfixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
+#include "host/memory.h"
+#include "tests/support/testconsole.h"
+
+namespace libtest {
+
+std::ostream& operator<<(std::ostream& out, const Member& m) {
+    out << '{' << m.name << '.' << m.ext << " date " << m.date << " time " << m.time << " size " << m.size;
+    if (m.comment) out << " comment \"" << *m.comment << '"';
+    return out << '}';
+}
+
+std::string readfile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string shared(const std::string& relative) { return readfile(std::string(DKM_SHARED_FIXTURES) + "/" + relative); }
+std::string ours(const std::string& relative) { return readfile(std::string(DKM_FIXTURES) + "/archives/" + relative); }
+
+std::string le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
+std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string le64(uint64_t v) { return le32(static_cast<uint32_t>(v)) + le32(static_cast<uint32_t>(v >> 32)); }
+
+void LibTest::SetUp() {
+    testcon::start(0);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    host::set_memory_budget(-1);
+    cfg = Settings{};
+    cfg.maxfiles = 200;
+    ASSERT_TRUE(alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks));
+    initroot();
+    padname("FLOPPY", cat.disks[0].name);
+    cat.nv = 1;
+    // The disk's root marker, then the library itself.
+    filerec& marker = cat.files[cat.nf++];
+    marker = filerec{};
+    std::strcpy(marker.ext, "ID");
+    lib = addlib("TEST", "LIB");
+}
+
+void LibTest::TearDown() {
+    freetabs();
+    host::set_memory_budget(-1);
+}
+
+uint16_t LibTest::addlib(const char* name, const char* ext) {
+    filerec& f = cat.files[cat.nf];
+    f = filerec{};
+    std::strcpy(f.name, name);
+    std::strcpy(f.ext, ext);
+    f.disk = 0;
+    f.dir = 0;
+    return cat.nf++;
+}
+
+void LibTest::reset() {
+    for (uint16_t i = lib; i < cat.nf; ++i) freestr(&cat.files[i].comment);
+    cat.nf = static_cast<uint16_t>(lib + 1);
+    testcon::take_stream();
+}
+
+void LibTest::scan(scanner walk, const std::string& bytes, const char* name) {
+    auto file = host::memory_file(bytes);
+    walk(*file, "A:\\ARCS\\*.*", name);
+}
+
+std::vector<Member> LibTest::members(uint16_t library) {
+    std::vector<Member> out;
+    for (uint16_t i = library + 1; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        if (!ismember(f) || f.dir != library) break;
+        EXPECT_EQ(diskof(f), diskof(cat.files[library]));
+        EXPECT_EQ(f.category, nullptr);
+        out.push_back({f.name, f.ext, f.date, f.time, f.size, comment(i)});
+    }
+    return out;
+}
+
+std::optional<std::string> LibTest::comment(uint16_t index) {
+    const char* c = cat.files[index].comment;
+    return c ? std::optional<std::string>(c) : std::nullopt;
+}
+
+std::string LibTest::output() { return testcon::stream(); }
+
+}  // namespace libtest
