@@ -4,6 +4,7 @@
 // host/drives.h; library files go to the reader the type table names.
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,12 +300,11 @@ void dkmifl(const char* path, int show) {
         scrnewline(1);
     }
     dkmfree(found);
-    char* names = FILEDIRX(spec.c_str(), FD_SUBDIRS, show);
+    std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FD_SUBDIRS, show), dkmfree);
     if (names == nullptr) {
         walkerror();
         return;
     }
-    for (const char* name = names; *name != '\0'; name += std::strlen(name) + 1)
+    for (const char* name = names.get(); *name != '\0'; name += std::strlen(name) + 1)
         if (!entersubdir(where, name, show)) break;
-    dkmfree(names);
 }

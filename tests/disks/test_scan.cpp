@@ -189,6 +189,36 @@ TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
     }
 }
 
+TEST_F(ScanTest, DirectoryTooDeepForAPathIsNotEntered) {
+    fs::path deep = root / "DEEP";
+    std::string dos = "\\DEEP";
+    while (dos.size() + 9 + 2 + 4 < 255) {
+        deep /= "ABCDEFGH";
+        dos += "\\ABCDEFGH";
+    }
+    makefile(deep / "LAST.TXT", 1, 2000, 1, 1, 0, 0, 0);
+    makefile(deep / "ABCDEFGH" / "TOODEEP.TXT", 1, 2000, 1, 1, 0, 0, 0);
+    for (int show : {0, 1}) {
+        tables(3000, 600, 300);
+        testcon::start(0);
+        testcon::keys({' ', ' ', ' '});   // the pager's pauses
+        if (show) dkmifl("A:\\", 1);
+        else record();
+        std::string out = output();
+        EXPECT_NE(out.find("A:" + dos + "\\ABCDEFGH - path too long, not entered\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("TOODEEP"), std::string::npos);
+        if (show) {
+            EXPECT_NE(out.find("  LAST.TXT\n"), std::string::npos);
+        } else {
+            std::vector<std::string> dirs = dirpaths();
+            EXPECT_NE(std::find(dirs.begin(), dirs.end(), dos), dirs.end());
+            EXPECT_EQ(std::find(dirs.begin(), dirs.end(), dos + "\\ABCDEFGH"), dirs.end());
+            std::vector<Entry> all = entries();
+            EXPECT_NE(std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.name == "LAST"; }), all.end());
+        }
+    }
+}
+
 TEST_F(ScanTest, PagerPausesBeforeTheLineThatWouldFillTheScreen) {
     for (int i = 0; i < 30; ++i) makefile(root / "MANY" / ("F" + std::to_string(100 + i)), 1, 2000, 1, 1, 0, 0, 0);
     testcon::keys({' '});

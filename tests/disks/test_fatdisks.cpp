@@ -1,0 +1,288 @@
+// Adding, listing and labelling real FAT volumes: images made by mkfs.fat
+// and mtools (tests/fixtures/fat), whose mdir listings beside them are the
+// expected answers, and an image changer over several of them.
+#include "tests/disks/diskfixture.h"
+
+#include <iterator>
+
+#include "core/program.h"
+
+namespace disktest {
+namespace {
+
+const fs::path FAT = fs::path(DKM_FIXTURES) / "fat";
+
+// Copies a fixture image to `to`, expanding the sparse form in which the
+// large ones are kept: a line "dkm-sparse SIZE 512", then each sector that
+// is not all zeros as its 8-byte little-endian number and its 512 bytes.
+void copyimage(const std::string& name, const fs::path& to) {
+    fs::path plain = FAT / name, sparse = FAT / (name + ".sparse");
+    if (fs::exists(plain)) {
+        fs::copy_file(plain, to, fs::copy_options::overwrite_existing);
+        return;
+    }
+    std::ifstream in(sparse, std::ios::binary);
+    ASSERT_TRUE(in) << sparse;
+    std::string magic;
+    uint64_t size = 0, sector = 0;
+    in >> magic >> size >> sector;
+    in.get();
+    ASSERT_EQ(magic, "dkm-sparse");
+    std::string image(size, '\0');
+    unsigned char number[8];
+    while (in.read(reinterpret_cast<char*>(number), 8)) {
+        uint64_t at = 0;
+        for (int i = 7; i >= 0; --i) at = at << 8 | number[i];
+        ASSERT_LE((at + 1) * sector, size);
+        ASSERT_TRUE(in.read(image.data() + at * sector, static_cast<std::streamsize>(sector)));
+    }
+    std::ofstream(to, std::ios::binary) << image;
+}
+
+class FatTest : public DiskTest {
+protected:
+    void SetUp() override {
+        DiskTest::SetUp();
+        prog.startyear = 2024, prog.startmonth = 1, prog.startday = 2;
+    }
+    // Maps drive A to a fresh copy of a fixture image.
+    fs::path useimage(const std::string& name) {
+        fs::path copy = root / (fs::path(name).stem().string() + ".img");
+        copyimage(name, copy);
+        mapdrive('A', copy.string());
+        return copy;
+    }
+    std::string label() {
+        char* l = FILEDIRX("A:\\*.*", FD_LABEL, 0);
+        std::string out = l ? l : "(none)";
+        dkmfree(l);
+        return out;
+    }
+};
+
+struct Volume {
+    const char* image;
+    const char* label;               // as the listing shows it, or null
+    uint32_t free;                   // "bytes free" of the listing
+    char boot;
+    std::vector<std::string> dirs;   // subdirectory records in walk order
+    std::vector<Entry> entries;      // every entry of the disk, markers included
+};
+
+// From each image's mdir -/ -a listing (seconds from the script that made
+// it, which mdir does not print). Hidden and system files and hidden
+// directories are the ones the catalogue leaves out.
+const Volume volumes[] = {
+    {"fat12.img", "FAT12 DISK ", 342016, 'N', {"\\GAMES", "\\GAMES\\CHESS"},
+     {
+         {"", "ID", 0, 0, 0, 0, 0},
+         {"README", "", dosdate(1991, 3, 4), dostime(5, 6, 8), 7, 0, 0},
+         {"HELLO", "TXT", dosdate(2001, 12, 31), dostime(23, 59, 58), 12, 0, 0},
+         {"BIG", "DAT", dosdate(1995, 6, 15), dostime(12, 30, 0), 9000, 0, 0},
+         {"RDONLY", "TXT", dosdate(1988, 8, 8), dostime(8, 8, 8), 9, 0, 0},
+         {"LONGFI~1", "TXT", dosdate(2010, 10, 10), dostime(10, 10, 10), 4, 0, 0},
+         {"", "ID", 0, 0, 0, 0, 1},
+         {"README", "1ST", dosdate(1985, 5, 5), dostime(5, 5, 4), 5, 0, 1},
+         {"", "ID", 0, 0, 0, 0, 2},
+         {"BOARD", "DAT", dosdate(1986, 6, 6), dostime(6, 6, 6), 3, 0, 2},
+     }},
+    {"nobpb360.img", nullptr, 358400, 'Y', {"\\DIR1"},
+     {
+         {"", "ID", 0, 0, 0, 0, 0},
+         {"COMMAND", "COM", dosdate(1983, 3, 8), dostime(12, 0, 0), 7, 0, 0},
+         {"AUTOEXEC", "BAT", dosdate(1984, 1, 2), dostime(3, 4, 6), 3, 0, 0},
+         {"", "ID", 0, 0, 0, 0, 1},
+         {"FILE", "TXT", dosdate(1984, 2, 3), dostime(4, 5, 6), 12, 0, 1},
+     }},
+    {"fat16.img", "FAT16 DISK ", 8292352, 'N', {"\\DOS", "\\DOS\\UTIL"},
+     {
+         {"", "ID", 0, 0, 0, 0, 0},
+         {"AUTOEXEC", "BAT", dosdate(1996, 7, 7), dostime(7, 7, 6), 9, 0, 0},
+         {"DATA", "BIN", dosdate(1997, 1, 1), dostime(0, 0, 0), 40000, 0, 0},
+         {"", "ID", 0, 0, 0, 0, 1},
+         {"EDIT", "COM", dosdate(1993, 4, 4), dostime(4, 4, 4), 4, 0, 1},
+         {"", "ID", 0, 0, 0, 0, 2},
+         {"TREE", "EXE", dosdate(1994, 5, 5), dostime(5, 5, 0), 4, 0, 2},
+     }},
+    {"fat32.img", "FAT32 DISK ", 41275392, 'N', {"\\WIN", "\\WIN\\SYSTEM"},
+     {
+         {"", "ID", 0, 0, 0, 0, 0},
+         {"CONFIG", "SYS", dosdate(2002, 2, 2), dostime(20, 20, 20), 8, 0, 0},
+         {"BIG", "TXT", dosdate(2003, 3, 3), dostime(3, 3, 2), 3000, 0, 0},
+         {"", "ID", 0, 0, 0, 0, 1},
+         {"WIN", "INI", dosdate(2004, 4, 4), dostime(14, 14, 14), 9, 0, 1},
+         {"", "ID", 0, 0, 0, 0, 2},
+         {"VGA", "DRV", dosdate(2005, 5, 5), dostime(15, 15, 14), 3, 0, 2},
+     }},
+};
+
+TEST_F(FatTest, AddingAVolumeRecordsWhatTheListingShows) {
+    for (const Volume& v : volumes) {
+        tables(3000, 600, 300);
+        useimage(v.image);
+        testcon::start(0);
+        testcon::keys({' '});
+        if (v.label == nullptr) {
+            testcon::keys({'E'});
+            testcon::type("NOLABEL");
+            testcon::keys({KEY_ENTER});
+        }
+        testcon::keys({'q'});
+        diskadd(ADD_DISKS);
+        ASSERT_EQ(cat.nv, 1) << v.image;
+        const diskrec& d = cat.disks[0];
+        EXPECT_STREQ(d.name, v.label ? v.label : "NOLABEL    ") << v.image;
+        EXPECT_EQ(d.free, v.free) << v.image;
+        EXPECT_GE(d.total, d.free) << v.image;
+        EXPECT_EQ(d.boot, v.boot) << v.image;
+        EXPECT_EQ(d.indexed, dosdate(2024, 1, 2));
+        EXPECT_EQ(d.subdirs, v.dirs.size()) << v.image;
+        EXPECT_EQ(d.files, v.entries.size() - 1 - v.dirs.size()) << v.image;
+        EXPECT_EQ(entries(), v.entries) << v.image;
+        std::vector<std::string> dirs = dirpaths();
+        dirs.erase(dirs.begin());
+        EXPECT_EQ(dirs, v.dirs) << v.image;
+        EXPECT_EQ(testcon::pending(), 0u) << v.image;
+        output();
+    }
+}
+
+TEST_F(FatTest, TotalSpaceIsTheDataArea) {
+    // 360 KB, two-sector clusters: 354 clusters of data after the FATs,
+    // the root directory and the boot sector (mkfs.fat's own figure).
+    useimage("fat12.img");
+    testcon::keys({' ', 'q'});
+    diskadd(ADD_DISKS);
+    ASSERT_EQ(cat.nv, 1);
+    EXPECT_EQ(cat.disks[0].total, 354u * 1024);
+}
+
+TEST_F(FatTest, ListingShowsLabelAndEveryDirectory) {
+    useimage("fat12.img");
+    diskadd(ADD_LIST);
+    EXPECT_EQ(output(),
+              "\n"
+              "Volume label is FAT12 DISK \n"
+              "A:\\*.*\n  README\n  HELLO.TXT\n  BIG.DAT\n  RDONLY.TXT\n  LONGFI~1.TXT\n"
+              "A:\\GAMES\\*.*\n  README.1ST\n"
+              "A:\\GAMES\\CHESS\\*.*\n  BOARD.DAT\n");
+    EXPECT_EQ(cat.nv, 0);
+    EXPECT_EQ(cat.nf, 0);
+}
+
+TEST_F(FatTest, DirectoryLeadingBackIntoItselfIsWalkedOnce) {
+    useimage("loops.img");
+    testcon::keys({' ', 'q'});
+    diskadd(ADD_DISKS);
+    ASSERT_EQ(cat.nv, 1);
+    EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\LOOP", "\\LOOP\\BACK"}));
+    std::vector<std::string> inloop;
+    for (const Entry& e : entries())
+        if (e.dir == 1 && e.ext != "ID") inloop.push_back(e.name);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 20; ++i) expected.push_back((i < 10 ? "F0" : "F") + std::to_string(i));
+    EXPECT_EQ(inloop, expected);
+    EXPECT_NE(output().find("No files found in A:\\LOOP\\BACK\\*.*"), std::string::npos);
+}
+
+TEST_F(FatTest, LabelWrittenOnUnlabelledAndChangedOnLabelled) {
+    struct Case {
+        const char* image;
+        const char* typed;
+        const char* message;
+        const char* label;
+    } cases[] = {
+        {"unlabelled160.img", "abc", "New volume label written", "ABC        "},
+        {"fat12.img", "abc", "Volume label changed", "ABC        "},
+        {"fat12.img", "FAT12 DISK", "Volume label changed", "FAT12 DISK "},
+        {"nobpb360.img", "old disk", "New volume label written", "OLD DISK   "},
+    };
+    for (const Case& c : cases) {
+        useimage(c.image);
+        testcon::start(0);
+        testcon::type(c.typed);
+        testcon::keys({KEY_ENTER});
+        char* written = putlabel("A:\\");
+        ASSERT_NE(written, nullptr) << c.image;
+        EXPECT_STREQ(written, c.label);
+        dkmfree(written);
+        EXPECT_NE(output().find(std::string(c.message) + "\n"), std::string::npos) << c.image;
+        mapdrive('A', (root / (fs::path(c.image).stem().string() + ".img")).string());
+        EXPECT_EQ(label(), c.label) << c.image;
+    }
+}
+
+TEST_F(FatTest, LabelOnADirectoryDriveFails) {
+    mapdrive('A', root.string());
+    testcon::type("NEW");
+    testcon::keys({KEY_ENTER, ' '});
+    EXPECT_EQ(putlabel("A:\\"), nullptr);
+    EXPECT_NE(output().find("Unable to write volume name"), std::string::npos);
+}
+
+TEST_F(FatTest, LabelNotWrittenWhenNothingTypedOrDriveCancelled) {
+    fs::path image = useimage("fat12.img");
+    std::string before((std::istreambuf_iterator<char>(std::ifstream(image, std::ios::binary).rdbuf())), {});
+    testcon::keys({KEY_ENTER});
+    EXPECT_EQ(putlabel("A:\\"), nullptr);
+    testcon::keys({KEY_ESC});
+    EXPECT_EQ(putlabel("A:\\"), nullptr);
+    mapdrive('A', (root / "missing.img").string());
+    testcon::type("X");
+    testcon::keys({KEY_ENTER, 'N'});
+    EXPECT_EQ(putlabel("A:\\"), nullptr);
+    EXPECT_EQ(testcon::pending(), 0u);
+    std::string after((std::istreambuf_iterator<char>(std::ifstream(image, std::ios::binary).rdbuf())), {});
+    EXPECT_TRUE(before == after);
+}
+
+TEST_F(FatTest, LabelCommandShowsThePresentLabelFirst) {
+    struct Case {
+        const char* image;
+        const char* shown;
+    } cases[] = {
+        {"fat12.img", "\nVolume name: FAT12 DISK \nEnter desired volume name: "},
+        {"unlabelled160.img", "\nDisk is not labeled\nEnter desired volume name: "},
+    };
+    for (const Case& c : cases) {
+        useimage(c.image);
+        testcon::start(0);
+        testcon::keys({KEY_ENTER});
+        labelcmd();
+        EXPECT_NE(output().find(c.shown), std::string::npos) << c.image;
+    }
+    // No disk in the drive: the retry question comes before anything else.
+    mapdrive('A', (root / "missing.img").string());
+    testcon::start(0);
+    testcon::keys({'N'});
+    labelcmd();
+    std::string out = output();
+    EXPECT_EQ(out.substr(0, out.find("Error reading drive A:")), "\a\n") << out;
+    EXPECT_EQ(out.find("Volume"), std::string::npos);
+}
+
+TEST_F(FatTest, ChangerOffersEachImageInTurn) {
+    fs::create_directories(root / "box");
+    copyimage("fat12.img", root / "box" / "1.img");
+    copyimage("unlabelled160.img", root / "box" / "2.img");
+    copyimage("nobpb360.img", root / "box" / "3.img");
+    mapdrive('A', (root / "box" / "*.img").string());
+    testcon::keys({' '});
+    testcon::keys({' ', 'E'});
+    testcon::type("SECOND");
+    testcon::keys({KEY_ENTER, ' ', 'E'});
+    testcon::type("THIRD");
+    testcon::keys({KEY_ENTER});
+    testcon::keys({' ', 'N'});   // the changer is empty: cancel the retry
+    diskadd(ADD_DISKS);
+    ASSERT_EQ(cat.nv, 3);
+    EXPECT_STREQ(cat.disks[0].name, "FAT12 DISK ");
+    EXPECT_STREQ(cat.disks[1].name, "SECOND     ");
+    EXPECT_STREQ(cat.disks[2].name, "THIRD      ");
+    EXPECT_EQ(cat.disks[2].boot, 'Y');
+    EXPECT_NE(output().find("Error reading drive A:, is disk properly inserted?"), std::string::npos);
+    EXPECT_EQ(testcon::pending(), 0u);
+}
+
+}  // namespace
+}  // namespace disktest
