@@ -26,8 +26,8 @@ void setmacro(char letter, const char* text) {
 
 std::string macro(char letter) { return macros[letter - 'A'] ? macros[letter - 'A'] : ""; }
 
-void fresh(int mode) {
-    testcon::start(mode);
+void fresh(int mode, int rows) {
+    testcon::start(mode, rows);
     host::set_memory_budget(-1);
     for (char l = 'A'; l <= 'Z'; ++l) setmacro(l, "");
     setmacro('B', "Business");

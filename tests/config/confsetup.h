@@ -7,7 +7,7 @@
 namespace conftest {
 
 // Console in `mode`, macro buffers with the preset texts, defaults set.
-void fresh(int mode = 1);
+void fresh(int mode = 1, int rows = 25);
 // Sets macro `letter` (A..Z) to `text`.
 void setmacro(char letter, const char* text);
 std::string macro(char letter);

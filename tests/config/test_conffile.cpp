@@ -143,8 +143,11 @@ TEST(ConfFile, DamagedFilesKeepWhatWasReadAndNoMore) {
          [] { return cfg.expert == 0 && std::string(idrive.root[0]) == "A:\\"; }},
         {"ninth magic character differs", edited([](std::string& f) { f[8] = 'G'; f[FLAGS + 2] = 'Y'; }), ConfRead::ok,
          [] { return cfg.expert == 1; }},
-        {"magic line too long", edited([](std::string& f) { f.insert(9, "XX"); }), ConfRead::bad,
-         [] { return true; }},
+        // The line keeps nine characters and drops the tenth; the rest is the
+        // next item: here two bytes that are no drive letters and the start
+        // of the first macro line.
+        {"magic line too long", edited([](std::string& f) { f.insert(9, "--"); }), ConfRead::ok,
+         [] { return idrive.root[0][0] == 'A' && conftest::macro('A') == "AA" && conftest::macro('C') == "Business"; }},
         {"empty file", "", ConfRead::bad, [] { return true; }},
         {"lower-case y is no", edited([](std::string& f) { f[FLAGS + 2] = 'y'; f[FLAGS + 3] = 'y'; }), ConfRead::ok,
          [] { return cfg.expert == 0 && cfg.makebak == 0; }},
@@ -169,7 +172,7 @@ TEST(ConfFile, DamagedFilesKeepWhatWasReadAndNoMore) {
         {"ends inside the exception list", edited([](std::string& f) { f.resize(COLOURS + 24); f += "A\nB\nC\n"; }),
          ConfRead::bad, [] { return conftest::exceptions() == "A.B"; }},
         {"a long exception name is split", edited([](std::string& f) { f.resize(COLOURS + 24); f += "LONGERNAMEX\n\n\n\n"; }),
-         ConfRead::ok, [] { return conftest::exceptions() == "LONGERNA.X"; }},
+         ConfRead::ok, [] { return conftest::exceptions() == "LONGERNA.EX"; }},
         {"bit 7 of line bytes is cleared", edited([](std::string& f) { f.resize(COLOURS + 24); f += "\xC1\n\xC2\n\n\n"; }),
          ConfRead::ok, [] { return conftest::exceptions() == "A.B"; }},
     };
@@ -185,14 +188,18 @@ TEST(ConfFile, OverlongMacroLineGivesItsRestToTheNextMacro) {
     fresh(1);
     std::string f = defaultfile();
     // Macro A: 25 characters. The first 22 stay, the 23rd is dropped, the
-    // last two and the line feed become macro B; everything after that is
-    // read one line late, so the file ends up damaged further on.
+    // last two become macro B, and every later item is read one line late:
+    // the flags start one byte early, on the line feed of the last macro.
     f.insert(12, "abcdefghijklmnopqrstuvWXY");
-    EXPECT_EQ(parse(f), ConfRead::bad);
+    EXPECT_EQ(parse(f), ConfRead::ok);
     EXPECT_EQ(conftest::macro('A'), "abcdefghijklmnopqrstuv");
     EXPECT_EQ(conftest::macro('B'), "XY");
-    EXPECT_EQ(conftest::macro('C'), "");
-    EXPECT_EQ(conftest::macro('Z'), "Word Processing");
+    EXPECT_EQ(conftest::macro('C'), "Business");
+    EXPECT_EQ(conftest::macro('H'), "Games");
+    EXPECT_EQ(conftest::macro('X'), "Word Processing");
+    // Each flag gets the byte of the flag before it.
+    EXPECT_EQ(cfg.makebak, 0);
+    EXPECT_EQ(cfg.libcomments, 1);
 }
 
 TEST(ConfFile, ValuesTheProgramCannotUseAreNotTaken) {

@@ -18,8 +18,6 @@
 #include "reports/speclist.h"
 #include "tests/support/testconsole.h"
 
-extern uint16_t console_device;   // the console device word (raw bit 20h)
-
 using conftest::fresh;
 
 namespace {
@@ -163,22 +161,29 @@ struct NumberCase {
     bool limitedshown;
 };
 
-Answers with(std::string Answers::*field, const std::string& text) {
+// In DOS-calls mode the screen question's default is followed by the raw
+// mode question.
+Answers dos() {
     Answers a;
+    a.screen = "\r\r";
+    return a;
+}
+
+Answers with(std::string Answers::*field, const std::string& text, Answers a = Answers{}) {
     a.*field = text;
     return a;
 }
 
 TEST(ConfMenu, NumbersAreCappedAndTakenAsTheirLow16Bits) {
     const NumberCase cases[] = {
-        {"20000 files", with(&Answers::files, "20000\r"), 16379, 600, 300, 80, true},
-        {"16379 files", with(&Answers::files, "16379\r"), 16379, 600, 300, 80, false},
-        {"0 subdirectories", with(&Answers::subdirs, "0\r"), 3000, 1, 300, 80, false},
-        {"20000 subdirectories", with(&Answers::subdirs, "20000\r"), 3000, 16379, 300, 80, false},
-        {"20000 disks", with(&Answers::disks, "20000\r"), 3000, 600, 16379, 80, false},
-        {"70000 columns", with(&Answers::width, "70000\r"), 3000, 600, 300, 4464, false},
-        {"65537 files", with(&Answers::files, "65537\r"), 1, 600, 300, 80, false},
-        {"0 files", with(&Answers::files, "0\r"), 1, 600, 300, 80, false},
+        {"20000 files", with(&Answers::files, "20000\r", dos()), 16379, 600, 300, 80, true},
+        {"16379 files", with(&Answers::files, "16379\r", dos()), 16379, 600, 300, 80, false},
+        {"0 subdirectories", with(&Answers::subdirs, "0\r", dos()), 3000, 1, 300, 80, false},
+        {"20000 subdirectories", with(&Answers::subdirs, "20000\r", dos()), 3000, 16379, 300, 80, false},
+        {"20000 disks", with(&Answers::disks, "20000\r", dos()), 3000, 600, 16379, 80, false},
+        {"70000 columns", with(&Answers::width, "70000\r", dos()), 3000, 600, 300, 4464, false},
+        {"65537 files", with(&Answers::files, "65537\r", dos()), 1, 600, 300, 80, false},
+        {"0 files", with(&Answers::files, "0\r", dos()), 1, 600, 300, 80, false},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,24 +256,25 @@ TEST(ConfMenu, ScreenQuestionSwitchesTheConsoleAtOnce) {
         uint16_t snow, raw;
         std::string answer;
         uint16_t mode, segment, wantsnow, wantraw;
+        bool devicetouched;   // the console device was switched raw or cooked
     } cases[] = {
-        {"colour with snow", 1, 0, 0, "CY", 2, 0xB800, 1, 0},
-        {"monochrome clears snow", 2, 1, 0, "M", 1, 0xB000, 0, 0},
-        {"DOS calls with raw mode", 1, 0, 0, "DY", 0, 0xB000, 0, 1},
-        {"DOS calls without raw mode", 0, 0, 1, "DN", 0, 0, 0, 0},
-        {"another key asks again", 2, 0, 0, "XM", 1, 0xB000, 0, 0},
+        {"colour with snow", 1, 0, 0, "CY", 2, 0xB800, 1, 0, false},
+        {"monochrome clears snow", 2, 1, 0, "M", 1, 0xB000, 0, 0, false},
+        {"DOS calls with raw mode", 1, 0, 0, "DY", 0, 0xB000, 0, 1, true},
+        // Cooked again while the setting is still on, or the device would
+        // stay raw.
+        {"DOS calls without raw mode", 0, 0, 1, "DN", 0, 0, 0, 0, true},
+        {"DOS calls, raw mode stays off", 0, 0, 0, "DN", 0, 0, 0, 0, false},
+        {"another key asks again", 2, 0, 0, "XM", 1, 0xB000, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh(c.startmode);
         con.segment = c.startmode == 2 ? 0xB800 : c.startmode == 1 ? 0xB000 : 0;
         con.snow = c.snow;
+        con.rawmode = c.raw;
+        con.devicesaved = 0;
         catalogue(0);
-        if (c.raw) {
-            con.rawmode = 1;
-            conraw(1);
-            ASSERT_NE(console_device & 0x20, 0);
-        }
         Answers a;
         a.screen = c.answer;
         ocommand(a);
@@ -276,8 +282,7 @@ TEST(ConfMenu, ScreenQuestionSwitchesTheConsoleAtOnce) {
         EXPECT_EQ(con.segment, c.segment);
         EXPECT_EQ(con.snow, c.wantsnow);
         EXPECT_EQ(con.rawmode, c.wantraw);
-        // The device follows the raw-mode answer (cooked again when it was raw).
-        EXPECT_EQ((console_device & 0x20) != 0, c.wantraw != 0);
+        EXPECT_EQ(con.devicesaved != 0, c.devicetouched);
     }
 }
 
@@ -293,7 +298,7 @@ TEST(ConfMenu, DirectModeDialogContinuesOnTheNewScreen) {
 }
 
 TEST(ConfMenu, DisplayListsTheConfiguration) {
-    fresh(1);
+    fresh(1, 50);
     catalogue(0);
     freespecs(&cfg.exceptions);
     speclist** tail = &cfg.exceptions;
@@ -309,8 +314,8 @@ TEST(ConfMenu, DisplayListsTheConfiguration) {
     std::string s = conftest::screen();
     EXPECT_NE(s.find("  Disks to be indexed will be read alternately from drive(s) A and A\n"
                      "  Limit of   3000 files\n"
-                     "                600 subdirectories\n"
-                     "                300 disks\n"
+                     "              600 subdirectories\n"
+                     "              300 disks\n"
                      "  Library information extracted from: ARC ARK PAK PKA LBR LZH LZS ZIP ZOO (all)\n"
                      "  Comments will not be extracted from library files\n"
                      "  .BAK files will be created if necessary\n"
@@ -356,7 +361,7 @@ TEST(ConfMenu, LimitsWithACatalogueInMemory) {
         catalogue(3);
         filerec* oldtable = cat.files;
         testcon::take_stream();
-        Answers a;
+        Answers a = dos();
         a.files = "2000\r";
         a.width = "100\r";
         ocommand(a, erase ? "YN" : "NN");
@@ -382,7 +387,7 @@ TEST(ConfMenu, UnchangedLimitsWithACatalogueAskNothing) {
     fresh(0);
     catalogue(2);
     testcon::take_stream();
-    ocommand(with(&Answers::width, "90\r"));
+    ocommand(with(&Answers::width, "90\r", dos()));
     EXPECT_EQ(testcon::stream().find("Size limits cannot be changed"), std::string::npos);
     EXPECT_EQ(cat.nv, 2);
 }
@@ -513,11 +518,11 @@ TEST(ConfMenu, NamedConfigurationLoadsTheDatabaseOfTheSameName) {
 
 TEST(GetList, SpecsBecomeNameAndExtensionPatterns) {
     fresh(0);
-    testcon::type("*.*\r*\rDATA*\r*.bas\rREADME\rLONGFILENAME.TXT\r\r");
+    testcon::type("*.*\r*\rDATA*\r*.bas\rREADME\rLONGERNAME.T\r\r");
     speclist* list = GET_LIST();
     std::string got;
     for (speclist* e = list; e; e = e->next) got += std::string(e->name) + "|" + e->ext + " ";
-    EXPECT_EQ(got, "*|* *|* DATA*|* *|BAS README| LONGFILE|TXT ");
+    EXPECT_EQ(got, "*|* *|* DATA*|* *|BAS README| LONGERNA|T ");
     EXPECT_EQ(abortflag, 0);
     freespecs(&list);
 
