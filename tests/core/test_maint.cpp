@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/maint.h"
+#include "host/memory.h"
 #include "tests/support/testconsole.h"
 
 namespace {
@@ -147,11 +148,14 @@ TEST_F(ThreeDisks, CommentsOfRemovedEntriesAreFreedAndOthersKept) {
     for (uint16_t i = 0; i < cat.nf; ++i)
         if (diskof(cat.files[i]) == 1 && std::strcmp(cat.files[i].name, "README") == 0) two_readme = i;
     cat.files[two_readme].comment = strsave("gone");
+    host::set_memory_budget(10'000'000);   // so memleft counts what is freed
     int32_t before = memleft();
     char name[12];
     padname("TWO", name);
     ASSERT_EQ(deldisk(name, "deleted"), 0);
-    EXPECT_GT(memleft(), before);
+    // Disk TWO's comment and its two directory paths went back to the heap.
+    EXPECT_EQ(memleft(), before + static_cast<int32_t>(sizeof "gone" + 2 * sizeof "\\TWO\\SUB0"));
+    host::set_memory_budget(-1);
     EXPECT_STREQ(cat.files[1].comment, "disk one readme");
 }
 
