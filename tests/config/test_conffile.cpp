@@ -144,10 +144,10 @@ TEST(ConfFile, DamagedFilesKeepWhatWasReadAndNoMore) {
         {"ninth magic character differs", edited([](std::string& f) { f[8] = 'G'; f[FLAGS + 2] = 'Y'; }), ConfRead::ok,
          [] { return cfg.expert == 1; }},
         // The line keeps nine characters and drops the tenth; the rest is the
-        // next item: here two bytes that are no drive letters and the start
-        // of the first macro line.
+        // next item: the second dash and the line feed stand where the drive
+        // letters were (neither is a letter), and the letters become macro A.
         {"magic line too long", edited([](std::string& f) { f.insert(9, "--"); }), ConfRead::ok,
-         [] { return idrive.root[0][0] == 'A' && conftest::macro('A') == "AA" && conftest::macro('C') == "Business"; }},
+         [] { return idrive.root[0][0] == 'A' && conftest::macro('A') == "AA" && conftest::macro('B') == "Business"; }},
         {"empty file", "", ConfRead::bad, [] { return true; }},
         {"lower-case y is no", edited([](std::string& f) { f[FLAGS + 2] = 'y'; f[FLAGS + 3] = 'y'; }), ConfRead::ok,
          [] { return cfg.expert == 0 && cfg.makebak == 0; }},
