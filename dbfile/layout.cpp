@@ -9,30 +9,31 @@
 // lines end in a single line feed.
 #include "dbfile/layout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dbf {
 
-int DbIn::getbyte() {
-    if (pos_ == len_) {
-        if (done_) return -1;
-        long got = file_.read(buf_, size_);
-        if (got <= 0) {
-            done_ = true;
-            return -1;
-        }
-        pos_ = 0;
-        len_ = static_cast<size_t>(got);
+bool DbIn::refill() {
+    if (done_) return false;
+    long got = file_.read(buf_, size_);
+    if (got <= 0) {
+        done_ = true;
+        return false;
     }
-    return buf_[pos_++];
+    pos_ = 0;
+    len_ = static_cast<size_t>(got);
+    return true;
 }
 
 size_t DbIn::read(uint8_t* out, size_t n) {
     size_t got = 0;
     while (got < n) {
-        int c = getbyte();
-        if (c < 0) break;
-        out[got++] = static_cast<uint8_t>(c);
+        if (pos_ == len_ && !refill()) break;
+        size_t take = std::min(n - got, len_ - pos_);
+        std::memcpy(out + got, buf_ + pos_, take);
+        pos_ += take;
+        got += take;
     }
     return got;
 }
@@ -55,20 +56,29 @@ bool rd_word(DbIn& in, uint16_t& value) {
 }
 
 // A text field holds at most `width` - 1 characters and a NUL; what follows
-// the NUL is written as zeros, so a saved file depends only on the text.
-void put_field(DbOut& out, const char* text, size_t width) {
-    uint8_t field[9] = {};
-    size_t n = strnlen(text, width - 1);
-    std::memcpy(field, text, n);
-    out.put(field, width);
+// the NUL is written as zeros (the field arrives zeroed), so a saved file
+// depends only on the text.
+void put_field(uint8_t* field, const char* text, size_t width) {
+    std::memcpy(field, text, strnlen(text, width - 1));
+}
+
+void set_word(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void set_long(uint8_t* p, uint32_t v) {
+    set_word(p, static_cast<uint16_t>(v));
+    set_word(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
 // A line feed inside a text would end its line early and shift every
 // record after it; one in a name or text is written as a blank.
 void put_textline(DbOut& out, const char* text, size_t maxchars) {
+    char line[MAXTEXT + 1];
     size_t n = strnlen(text, maxchars);
-    for (size_t i = 0; i < n; ++i) out.putbyte(text[i] == '\n' ? ' ' : static_cast<uint8_t>(text[i]));
-    out.putbyte('\n');
+    for (size_t i = 0; i < n; ++i) line[i] = text[i] == '\n' ? ' ' : text[i];
+    line[n] = '\n';
+    out.put(line, n + 1);
 }
 
 }  // namespace
@@ -79,14 +89,9 @@ void DbOut::put(const void* data, size_t n) {
 }
 
 void DbOut::putword(uint16_t v) {
-    uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+    uint8_t b[2];
+    set_word(b, v);
     put(b, 2);
-}
-
-void DbOut::putlong(uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                    static_cast<uint8_t>(v >> 24)};
-    put(b, 4);
 }
 
 void DbOut::drain() {
@@ -198,13 +203,15 @@ void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf) {
 }
 
 void wr_disk(DbOut& out, const diskrec& d) {
-    for (size_t i = 0; i < DISKNAME_LEN; ++i) out.putbyte(d.name[i] == '\n' ? ' ' : static_cast<uint8_t>(d.name[i]));
-    out.putlong(d.total);
-    out.putlong(d.free);
-    out.putword(d.files);
-    out.putword(d.subdirs);
-    out.putword(d.indexed);
-    out.putbyte(static_cast<uint8_t>(d.boot));
+    uint8_t b[DISK_BYTES];
+    for (size_t i = 0; i < DISKNAME_LEN; ++i) b[i] = d.name[i] == '\n' ? ' ' : static_cast<uint8_t>(d.name[i]);
+    set_long(b + 11, d.total);
+    set_long(b + 15, d.free);
+    set_word(b + 19, d.files);
+    set_word(b + 21, d.subdirs);
+    set_word(b + 23, d.indexed);
+    b[25] = static_cast<uint8_t>(d.boot);
+    out.put(b, sizeof b);
 }
 
 void wr_subdir(DbOut& out, uint16_t disk, const char* path) {
@@ -213,13 +220,15 @@ void wr_subdir(DbOut& out, uint16_t disk, const char* path) {
 }
 
 void wr_image(DbOut& out, const filerec& f) {
-    put_field(out, f.name, 9);
-    put_field(out, f.ext, 4);
-    out.putword(f.date);
-    out.putword(f.time);
-    out.putlong(f.size);
-    out.putword(f.disk);
-    out.putword(f.dir);
+    uint8_t b[IMAGE_BYTES] = {};
+    put_field(b, f.name, 9);
+    put_field(b + 9, f.ext, 4);
+    set_word(b + 13, f.date);
+    set_word(b + 15, f.time);
+    set_long(b + 17, f.size);
+    set_word(b + 21, f.disk);
+    set_word(b + 23, f.dir);
+    out.put(b, sizeof b);
 }
 
 void wr_text(DbOut& out, const char* text) {

@@ -24,11 +24,12 @@ class DbIn {
 public:
     DbIn(host::InFile& file, uint8_t* buffer, size_t size) : file_(file), buf_(buffer), size_(size) {}
     // Next byte, or -1 at the end of the file or on an I/O error.
-    int getbyte();
+    int getbyte() { return pos_ < len_ || refill() ? buf_[pos_++] : -1; }
     // Up to n bytes; the count read (short only at the end or on an error).
     size_t read(uint8_t* out, size_t n);
 
 private:
+    bool refill();
     host::InFile& file_;
     uint8_t* buf_;
     size_t size_;
@@ -45,7 +46,6 @@ public:
     void put(const void* data, size_t n);
     void putbyte(uint8_t b) { put(&b, 1); }
     void putword(uint16_t v);
-    void putlong(uint32_t v);
     // Hands what is left to the file; false when any write failed.
     bool finish();
     bool ok() const { return ok_; }
