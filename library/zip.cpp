@@ -6,11 +6,13 @@
 // header (self-extracting ones), so the local headers are never read.
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "config/settings.h"
 #include "core/catalog.h"
+#include "host/drivemap.h"
 #include "library/library.h"
 #include "library/reader.h"
 
@@ -39,26 +41,32 @@ bool sigat(host::InFile& f, uint64_t pos, uint8_t a, uint8_t b) {
     return seekto(f, pos) && readall(f, sig, 4) && issig(sig, a, b);
 }
 
-// The last end record whose comment fits in the file.
+// The last end record whose comment fits in the file; failing that, the
+// last end record at all (its comment was cut off).
 bool findeocd(host::InFile& f, zipend& end) {
     uint64_t size = f.size();
     if (size < EOCD) return false;
     uint64_t span = std::min<uint64_t>(size, EOCD + 0xFFFF);
     std::vector<uint8_t> tail(span);
     if (!seekto(f, size - span) || !readall(f, tail.data(), span)) return false;
+    size_t found = span;
     for (size_t i = span - EOCD + 1; i-- > 0;) {
         const uint8_t* p = tail.data() + i;
         if (!issig(p, 5, 6)) continue;
-        uint16_t commentlen = get16(p + 20);
-        if (i + EOCD + commentlen > span) continue;   // a signature inside a comment
-        end.eocd = size - span + i;
-        end.commentlen = commentlen;
-        end.entries = get16(p + 10);
-        end.cdsize = get32(p + 12);
-        end.cdstart = get32(p + 16);
-        return true;
+        if (found == span) found = i;
+        if (i + EOCD + get16(p + 20) <= span) {   // else perhaps a signature inside a comment
+            found = i;
+            break;
+        }
     }
-    return false;
+    if (found == span) return false;
+    const uint8_t* p = tail.data() + found;
+    end.eocd = size - span + found;
+    end.commentlen = get16(p + 20);
+    end.entries = get16(p + 10);
+    end.cdsize = get32(p + 12);
+    end.cdstart = get32(p + 16);
+    return true;
 }
 
 // The position of the first end record (the ZIP64 one when a locator in
@@ -103,18 +111,20 @@ bool placecd(host::InFile& f, zipend& end, uint64_t recordpos) {
     return sigat(f, before, 1, 2);
 }
 
-// The uncompressed size from a ZIP64 extra field, when the central header's
-// own field is full.
-uint32_t zip64size(host::InFile& f, uint16_t extralen) {
-    std::vector<uint8_t> extra(extralen);
-    if (!readall(f, extra.data(), extralen)) return FULL32;
-    for (size_t i = 0; i + 4 <= extralen;) {
+// What a central header's extra field adds: the real size of a member
+// whose 32-bit size field is full (ZIP64), and the extended time stamp,
+// which holds the true modification time where the DOS fields hold the
+// writer's local time.
+void readextra(const std::vector<uint8_t>& extra, uint32_t& size, uint16_t& date, uint16_t& time) {
+    for (size_t i = 0; i + 4 <= extra.size();) {
         uint16_t tag = get16(&extra[i]), len = get16(&extra[i + 2]);
-        if (i + 4 + len > extralen) break;
-        if (tag == 0x0001 && len >= 8) return static_cast<uint32_t>(std::min<uint64_t>(get64(&extra[i + 4]), FULL32));
+        if (i + 4 + len > extra.size()) break;
+        const uint8_t* data = &extra[i + 4];
+        if (tag == 0x0001 && size == FULL32 && len >= 8) size = static_cast<uint32_t>(std::min<uint64_t>(get64(data), FULL32));
+        if (tag == 0x5455 && len >= 5 && (data[0] & 1) != 0)
+            host::dos_datetime(static_cast<time_t>(static_cast<int32_t>(get32(data + 1))), date, time);
         i += 4 + len;
     }
-    return FULL32;
 }
 
 }  // namespace
@@ -142,11 +152,14 @@ void zipscan(host::InFile& f, const char* spec, const char* name) {
         if (namelen > sizeof msgbuf - 1 || next > f.size() || !readall(f, msgbuf, namelen)) break;
         msgbuf[namelen] = '\0';
         uint32_t size = get32(h + 24);
-        if (size == FULL32) size = zip64size(f, extralen);
+        uint16_t date = get16(h + 14), time = get16(h + 12);
+        std::vector<uint8_t> extra(extralen);
+        if (!readall(f, extra.data(), extralen)) break;
+        readextra(extra, size, date, time);
         // Some writers separate directories with backslashes.
         char* stored = const_cast<char*>(basename_of(msgbuf, "/\\"));
         upcase(stored);
-        if (!newmember(scan, stored, get16(h + 14), get16(h + 12), size)) return;
+        if (!newmember(scan, stored, date, time, size)) return;
         if (cfg.libcomments && commentlen > 0) {
             readresult r = seekto(f, pos + CENTRAL + namelen + extralen)
                                ? readcomment(f, commentlen, &cat.files[cat.nf].comment)
