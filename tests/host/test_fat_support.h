@@ -160,9 +160,10 @@ inline std::map<std::string, std::string> read_attrib(const std::string& name) {
     return out;
 }
 
-// Runs a command; its exit status, or -1 when it could not run.
+// Runs a shell command (its output goes nowhere unless it says where); its
+// exit status, or -1 when it could not run.
 inline int run(const std::string& command) {
-    int rc = std::system((command + " >/dev/null 2>&1").c_str());
+    int rc = std::system(("{ " + command + "; } >/dev/null 2>&1").c_str());
     return rc < 0 ? -1 : WEXITSTATUS(rc);
 }
 inline bool have_tool(const std::string& tool) { return run("command -v " + tool) == 0; }
