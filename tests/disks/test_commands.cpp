@@ -1,0 +1,78 @@
+// The menu commands of the subsystem: DIR with a typed spec or an empty
+// line, and the indexing-drive question with the menu letters rewritten.
+#include "tests/disks/diskfixture.h"
+
+namespace disktest {
+namespace {
+
+class CommandTest : public DiskTest {
+protected:
+    void SetUp() override {
+        DiskTest::SetUp();
+        makefile(root / "GAME.EXE", 1, 2000, 1, 1, 0, 0, 0);
+        makefile(root / "GAME.DOC", 1, 2000, 1, 1, 0, 0, 0);
+        makefile(root / "SUB" / "INNER.EXE", 1, 2000, 1, 1, 0, 0, 0);
+        mapdrive('A', root.string());
+    }
+};
+
+const char* const ASK = "Hit return for all files on disk A, or enter path and file spec\n";
+const char* const MENU = "Hit any key for main menu...";
+
+TEST_F(CommandTest, DirListsTypedSpecOrWholeDisk) {
+    struct Case {
+        const char* typed;   // null: Esc
+        const char* shown;   // what follows the question and the typed line
+        int waits;           // keys the command waits for
+    } cases[] = {
+        {"a:\\*.exe", "A:\\*.EXE\n  GAME.EXE\nHit any key for main menu...", 1},
+        {"A:\\SUB\\*.*", "A:\\SUB\\*.*\n  INNER.EXE\nHit any key for main menu...", 1},
+        {"", "\nVolume is not labeled\nA:\\*.*\n  GAME.DOC\n  GAME.EXE\nA:\\SUB\\*.*\n  INNER.EXE\n"
+             "Hit any key for main menu...", 1},
+        {"Q:\\*.*", "\nInvalid drive mode letter Q: - hit any key\nHit any key for main menu...", 2},
+    };
+    for (const Case& c : cases) {
+        testcon::start(0);
+        testcon::type(c.typed);
+        testcon::keys({KEY_ENTER});
+        for (int i = 0; i < c.waits; ++i) testcon::keys({' '});
+        dircmd();
+        std::string out = output();
+        ASSERT_EQ(out.substr(0, std::strlen(ASK)), ASK) << c.typed;
+        std::string after = out.substr(out.find('\n', std::strlen(ASK)) + 1);
+        std::erase(after, '\a');
+        EXPECT_EQ(after, c.shown) << c.typed;
+        EXPECT_EQ(testcon::pending(), 0u) << c.typed;
+    }
+    EXPECT_EQ(cat.nf, 0);
+    EXPECT_EQ(cat.nv, 0);
+    EXPECT_FALSE(cat.unsaved);
+}
+
+TEST_F(CommandTest, DirEscReturnsAtOnce) {
+    testcon::keys({KEY_ESC});
+    dircmd();
+    EXPECT_EQ(output().find(MENU), std::string::npos);
+    EXPECT_EQ(testcon::pending(), 0u);
+}
+
+TEST_F(CommandTest, DrivesCommandRewritesTheMenuLetters) {
+    testcon::start(2);
+    testcon::keys({'b', 'c'});
+    drivescmd();
+    EXPECT_EQ(testcon::row(7).substr(34, 4), "B, C");
+    EXPECT_EQ(testcon::row(8).substr(35, 1), "B");
+    EXPECT_EQ(testcon::attr(8, 35), con.highlight);
+
+    // In expert mode there is no menu to rewrite.
+    testcon::start(2);
+    cfg.expert = 1;
+    testcon::keys({'d', 'e'});
+    drivescmd();
+    EXPECT_EQ(testcon::row(7).substr(34, 4), "    ");
+    EXPECT_STREQ(idrive.root[0], "D:\\");
+    EXPECT_STREQ(idrive.root[1], "E:\\");
+}
+
+}  // namespace
+}  // namespace disktest
