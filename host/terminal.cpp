@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/cp437.h"
 #include "host/keydecode.h"
 #include "host/video.h"
 
@@ -118,6 +119,7 @@ public:
             raw_termios.c_cc[VMIN] = 1;
             raw_termios.c_cc[VTIME] = 0;
         }
+        out_tty_ = isatty(STDOUT_FILENO) == 1;
         install_signals();
         std::atexit([] { restore_now(); });
         last_flush_ = Clock::now();
@@ -131,10 +133,16 @@ public:
 
     void report(std::string_view text) override {
         take_over();
-        // Raw output does not turn a line feed into a new line by itself.
-        for (char c : text) {
-            if (c == '\n' && terminal_raw) out_ += '\r';
-            out_ += c;
+        if (!out_tty_) {
+            out_.append(text);   // a file or a pipe gets the report as it is
+        } else {
+            // On the terminal a report is text like any other: its control
+            // bytes are shown, never acted on, and code page 437 is shown as
+            // such.
+            for (char c : text) {
+                if (c == '\n') out_ += "\r\n";
+                else append_glyph(out_, static_cast<uint8_t>(c));
+            }
         }
         touched();
     }
@@ -228,6 +236,7 @@ private:
     }
 
     bool ended_ = false;
+    bool out_tty_ = false;
     std::string out_;
     Clock::time_point last_flush_;
     Clock::time_point last_byte_;

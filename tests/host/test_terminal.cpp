@@ -173,6 +173,19 @@ TEST(Terminal, KeysAsTheyArriveWithTheEscTimeout) {
     close(child.master);
 }
 
+TEST(Terminal, ReportTextOnTheTerminalIsShownNotActedOn) {
+    Child child = spawn([](host::ConsoleBackend& terminal) {
+        ready(terminal);
+        terminal.report("a\x1b[2Jb\x81\n");
+        terminal.write("END");
+        terminal.release();
+    });
+    ASSERT_TRUE(child.read_until("END"));
+    EXPECT_NE(child.output.find("a\xe2\x86\x90[2Jb\xc3\xbc\r\nEND"), std::string::npos) << child.output;
+    child.wait();
+    close(child.master);
+}
+
 volatile uint16_t breakflag = 0;
 
 TEST(Terminal, SigintOnlySetsTheBreakFlag) {
