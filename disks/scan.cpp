@@ -40,9 +40,12 @@ void splitname(const char* text, char* base, char* ext) {
 namespace {
 
 // Name cleaning for names and labels from a disk: cut at the first line
-// feed, then at the first carriage return; byte 255 becomes a blank.
+// feed, then at the first carriage return; byte 255 becomes a blank. A NUL
+// ends the name as it would in DOS's own buffers (and must not split the
+// subdirectory name list).
 std::string cleanname(const std::string& raw) {
-    std::string name = raw.substr(0, raw.find('\n'));
+    std::string name = raw.substr(0, raw.find('\0'));
+    name = name.substr(0, name.find('\n'));
     name = name.substr(0, name.find('\r'));
     for (char& c : name)
         if (static_cast<uint8_t>(c) == 0xFF) c = ' ';
@@ -197,7 +200,10 @@ char* FILEDIRX(const char* spec, int attribute, int show) {
         if (entry.name.empty() || entry.name[0] == '.') continue;
         if ((entry.attr | 0x21) != wanted) continue;
         if (!dosmatch(where.pattern, entry.name)) continue;
+        // Nothing is left of a name that begins with a line end: such an
+        // entry cannot be named, and an empty name would end the name list.
         std::string name = cleanname(entry.name);
+        if (name.empty()) continue;
         if (subdirs) {
             names += name;
             names += '\0';
