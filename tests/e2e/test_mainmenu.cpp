@@ -62,7 +62,13 @@ TEST_P(MainMenu, BannerMenuStatisticsExpertModeAndQuit) {
     start(GetParam());
     ASSERT_TRUE(session->wait_for("DISKOMAT disk indexing program version 4.05 - July 31, 1989", 10))
         << session->screen();
-    ASSERT_TRUE(session->wait_for("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z:", 15)) << session->screen();
+    // The start-up loads the database, asking for its name; there is none yet.
+    ASSERT_TRUE(session->wait_for("Name of input file (default " + dir.path() + "/DISKOMAT.DIR), ESC to abort:", 15))
+        << session->screen();
+    session->send("Enter");
+    ASSERT_TRUE(session->wait_for("not found - hit any key")) << session->screen();
+    session->send("Enter");
+    ASSERT_TRUE(session->wait_for("Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z:")) << session->screen();
     std::string menu = session->screen();
     EXPECT_NE(menu.find("Options: A - Add disks (^A add dummy entries) O - change cOnfiguration info"), std::string::npos)
         << menu;
