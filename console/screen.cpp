@@ -31,13 +31,15 @@ namespace {
 // Row counts beyond this cannot be addressed by a 16-bit byte position.
 constexpr int MAX_ROWS = 400;
 
-bool direct() { return con.mode != 0; }
+// A mode number other than the two direct ones (a damaged configuration
+// file) works as mode 0 rather than writing into a buffer nobody shows.
+bool direct() { return con.mode == 1 || con.mode == 2; }
 
 host::TextBuffer& vram() {
     host::TextBuffer& video = host::textbuffer();
     int rows = std::clamp<int>(con.rows, 1, MAX_ROWS);
     if (video.rows() != rows) video.resize(rows, con.blank);
-    video.mode = con.mode == 1 || con.mode == 2 ? con.mode : 0;
+    video.mode = direct() ? con.mode : 0;
     return video;
 }
 

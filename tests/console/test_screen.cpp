@@ -362,6 +362,14 @@ TEST(Lines, WritesPastTheScreenAreDropped) {
     for (int r = 0; r < 25; ++r) EXPECT_EQ(trimmed(testcon::row(r)), "") << r;
 }
 
+TEST(Lines, UnknownModeWorksAsModeZero) {
+    testcon::start(0);
+    con.mode = 7;
+    scrputs("shown", 1);
+    scrgoto(0, 1, 1);
+    EXPECT_EQ(testcon::stream(), "shown\x1b[2;1H");
+}
+
 TEST(Numbers, RightAlignedWithLength) {
     struct Case {
         int32_t value;
