@@ -52,6 +52,12 @@ protected:
         mapdrive('A', copy.string());
         return copy;
     }
+    // The walk of the root as add-disks starts it, after the root marker.
+    void record_root() {
+        curdir = 0;
+        cat.files[cat.nf++] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
+        dkmifl("A:\\", 0);
+    }
     std::string label() {
         char* l = FILEDIRX("A:\\*.*", FD_LABEL, 0);
         std::string out = l ? l : "(none)";
@@ -282,6 +288,46 @@ TEST_F(FatTest, ChangerOffersEachImageInTurn) {
     EXPECT_EQ(cat.disks[2].boot, 'Y');
     EXPECT_NE(output().find("Error reading drive A:, is disk properly inserted?"), std::string::npos);
     EXPECT_EQ(testcon::pending(), 0u);
+}
+
+}  // namespace
+}  // namespace disktest
+
+namespace disktest {
+namespace {
+
+TEST_F(FatTest, Byte255InANameBecomesABlank) {
+    struct Case {
+        const char* stored;   // the 11 bytes of the directory entry
+        const char* base;
+        const char* ext;
+    } cases[] = {
+        {"ONE     TXT", "ONE", "TXT"},
+        {"O\xFF" "E     TXT", "O E", "TXT"},
+        // (Line ends never arrive: the volume reader shows control bytes
+        // in names as "_".)
+        {"AB\rCD   TXT", "AB_CD", "TXT"},
+    };
+    for (const Case& c : cases) {
+        fs::path image = useimage("unlabelled160.img");
+        {
+            // The root directory of this 160 KB disk starts at sector 3;
+            // ONE.TXT is its first entry.
+            std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(3 * 512);
+            f.write(c.stored, 11);
+        }
+        host::reset_drives();
+        tables(3000, 600, 300);
+        testcon::start(0);
+        testcon::keys({' '});
+        record_root();
+        std::vector<Entry> got = entries(1);
+        ASSERT_EQ(got.size(), 1u) << c.stored;
+        EXPECT_EQ(got[0].name, c.base);
+        EXPECT_EQ(got[0].ext, c.ext);
+        EXPECT_EQ(got[0].size, 3u);
+    }
 }
 
 }  // namespace
