@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,9 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        root = fs::temp_directory_path() / ("dkmdisks-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Unique per run: several builds may run these tests at once.
+        root = fs::temp_directory_path() / ("dkmdisks-" + std::to_string(std::random_device{}()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
         cfg = Settings{};
