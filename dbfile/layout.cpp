@@ -72,10 +72,11 @@ void set_long(uint8_t* p, uint32_t v) {
 }
 
 // A line feed inside a text would end its line early and shift every
-// record after it; one in a name or text is written as a blank.
-void put_textline(DbOut& out, const char* text, size_t maxchars) {
+// record after it, so one in a name or text is written as a blank; a text
+// longer than a line may hold is cut to it. Either way the file reads back.
+void put_textline(DbOut& out, const char* text) {
     char line[MAXTEXT + 1];
-    size_t n = strnlen(text, maxchars);
+    size_t n = strnlen(text, MAXTEXT);
     for (size_t i = 0; i < n; ++i) line[i] = text[i] == '\n' ? ' ' : text[i];
     line[n] = '\n';
     out.put(line, n + 1);
@@ -216,7 +217,7 @@ void wr_disk(DbOut& out, const diskrec& d) {
 
 void wr_subdir(DbOut& out, uint16_t disk, const char* path) {
     out.putword(disk);
-    put_textline(out, path != nullptr ? path : "", MAXTEXT);
+    put_textline(out, path != nullptr ? path : "");
 }
 
 void wr_image(DbOut& out, const filerec& f) {
@@ -237,7 +238,7 @@ void wr_text(DbOut& out, const char* text) {
         return;
     }
     out.putbyte('C');
-    put_textline(out, text, MAXTEXT);
+    put_textline(out, text);
 }
 
 }  // namespace dbf
