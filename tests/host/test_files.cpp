@@ -1,0 +1,222 @@
+// Files by DOS-style name: reading from directory drives, FAT volumes and
+// host paths; saving through a temporary file that only a successful commit
+// puts in place.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/dospath.h"
+#include "host/files.h"
+#include "host/drives.h"
+#include "tests/host/test_fat_support.h"
+
+namespace {
+
+using fatfix::TempDir;
+
+std::string read_all(host::InFile& f) {
+    std::string out;
+    char buf[512];
+    long n;
+    while ((n = f.read(buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    return out;
+}
+
+size_t entries_in(const std::string& dir) {
+    size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(dir); it != std::filesystem::directory_iterator(); ++it) ++n;
+    return n;
+}
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t_.put("drive/diskomat.dir", "old catalogue");
+        t_.put("drive/Sub Dir/notes.txt", "notes");
+        t_.put("outside.txt", "outside the drive");
+        t_.put("disk.img", fatfix::image_bytes("fat12"));
+        setenv("DKMDRIVE_C", t_.file("drive").c_str(), 1);
+        setenv("DKMDRIVE_F", t_.file("disk.img").c_str(), 1);
+        host::reset_drives();
+        ASSERT_EQ(chdir(t_.path().c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir("/"), 0);
+        unsetenv("DKMDRIVE_C");
+        unsetenv("DKMDRIVE_F");
+        host::reset_drives();
+    }
+    std::string drive_dir() const { return t_.file("drive"); }
+    TempDir t_;
+};
+
+TEST(DosPaths, SplitApplyDotsAndRefuseClimbing) {
+    struct Case {
+        const char* text;
+        bool ok;
+        char drive;
+        bool absolute;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"A:\\GAMES\\CHESS.EXE", true, 'A', false, {"GAMES", "CHESS.EXE"}},
+        {"b:/games//chess/", true, 'B', false, {"games", "chess"}},
+        {"C:FILE.DAT", true, 'C', false, {"FILE.DAT"}},
+        {"C:\\A\\.\\B\\..\\C", true, 'C', false, {"A", "C"}},
+        {"C:\\..\\ETC", false, 0, false, {}},
+        {"C:\\A\\..\\..\\ETC", false, 0, false, {}},
+        {"C:", true, 'C', false, {}},
+        {"1:\\X", false, 0, false, {}},
+        {"DISKOMAT.CNF", true, 0, false, {"DISKOMAT.CNF"}},
+        {"../up/file", true, 0, false, {"..", "up", "file"}},
+        {"a/../../b", true, 0, false, {"..", "b"}},
+        {"/etc/../tmp\\x", true, 0, true, {"tmp", "x"}},
+        {"/..", false, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        host::DosPath p;
+        ASSERT_EQ(host::split_dospath(c.text, p), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(p.drive, c.drive) << c.text;
+        EXPECT_EQ(p.absolute, c.absolute) << c.text;
+        EXPECT_EQ(p.parts, c.parts) << c.text;
+    }
+}
+
+TEST_F(Files, OpenInFindsNamesWithoutCaseAndStaysOnTheDrive) {
+    struct Case {
+        const char* path;
+        const char* body;  // null: must not open
+    } cases[] = {
+        {"C:\\DISKOMAT.DIR", "old catalogue"},
+        {"c:/diskomat.dir", "old catalogue"},
+        {"C:\\SUB DIR\\NOTES.TXT", "notes"},
+        {"C:\\SUB_DIR\\NOTES.TXT", "notes"},  // the name the directory search gives
+        {"C:\\SUB DIR\\..\\DISKOMAT.DIR", "old catalogue"},
+        {"C:\\..\\OUTSIDE.TXT", nullptr},  // above the drive's root
+        {"C:\\SUB DIR\\..\\..\\OUTSIDE.TXT", nullptr},
+        {"C:\\NOSUCH.TXT", nullptr},
+        {"C:\\SUB DIR", nullptr},  // a directory is not a file
+        {"Q:\\DISKOMAT.DIR", nullptr},  // no such drive
+        {"F:\\GAMES\\README.1ST", "games"},  // inside the FAT image
+        {"f:/games/chess/board.dat", "8x8"},
+        {"F:\\..\\BIG.DAT", nullptr},
+        {"OUTSIDE.TXT", "outside the drive"},  // a host path, from the current directory
+        {"drive/Sub Dir/NOTES.TXT", "notes"},
+        {"", nullptr},
+    };
+    std::string abs = t_.file("outside.txt");
+    auto f = host::open_in(abs);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(read_all(*f), "outside the drive");
+    for (const Case& c : cases) {
+        auto in = host::open_in(c.path);
+        ASSERT_EQ(in != nullptr, c.body != nullptr) << c.path;
+        if (in) EXPECT_EQ(read_all(*in), c.body) << c.path;
+        EXPECT_EQ(host::file_exists(c.path), c.body != nullptr) << c.path;
+    }
+}
+
+TEST_F(Files, LinksInsideADriveDoNotLeadOut) {
+    ASSERT_EQ(symlink(t_.path().c_str(), (drive_dir() + "/up").c_str()), 0);
+    ASSERT_EQ(symlink("../outside.txt", (drive_dir() + "/linked.txt").c_str()), 0);
+    EXPECT_FALSE(host::open_in("C:\\UP\\OUTSIDE.TXT"));  // no link is followed into a directory
+    auto f = host::open_in("C:\\LINKED.TXT");              // a link to a file is that file
+    ASSERT_TRUE(f);
+    EXPECT_EQ(read_all(*f), "outside the drive");
+}
+
+TEST_F(Files, CommitReplacesAndAbandonLeavesTheOldFile) {
+    std::string target = drive_dir() + "/diskomat.dir";
+    size_t before = entries_in(drive_dir());
+    {
+        auto out = host::open_out("C:\\DISKOMAT.DIR");  // the existing file, whatever its case
+        ASSERT_TRUE(out);
+        ASSERT_TRUE(out->write("new", 3));
+        EXPECT_EQ(fatfix::slurp(target), "old catalogue");  // nothing replaced yet
+    }
+    EXPECT_EQ(fatfix::slurp(target), "old catalogue");
+    EXPECT_EQ(entries_in(drive_dir()), before);  // the temporary file is gone
+    auto out = host::open_out("C:\\DISKOMAT.DIR");
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->write("new catalogue", 13));
+    ASSERT_TRUE(out->commit());
+    EXPECT_EQ(fatfix::slurp(target), "new catalogue");
+    EXPECT_EQ(entries_in(drive_dir()), before);
+    EXPECT_FALSE(out->commit());  // once only
+
+    auto fresh = host::open_out("C:\\Sub Dir\\REPORT.TXT");  // a new file keeps the name given
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(fresh->write("r", 1));
+    ASSERT_TRUE(fresh->commit());
+    EXPECT_EQ(fatfix::slurp(drive_dir() + "/Sub Dir/REPORT.TXT"), "r");
+}
+
+TEST_F(Files, OpenOutRefusesWhatItCannotWrite) {
+    for (const char* path : {"F:\\NEW.TXT", "F:\\GAMES\\README.1ST", "C:\\NODIR\\X.TXT", "C:\\..\\X.TXT",
+                             "Q:\\X.TXT", "C:\\SUB DIR", "nodir/x.txt", ""})
+        EXPECT_FALSE(host::open_out(path)) << path;
+}
+
+// A write that fails (here: past the file size limit, as a full disk would)
+// sticks, and the commit fails with the old file untouched and no temporary
+// file left behind.
+TEST_F(Files, WriteFailureSticksAndKeepsTheOldFile) {
+    std::string target = drive_dir() + "/diskomat.dir";
+    size_t before = entries_in(drive_dir());
+    auto out = host::open_out("C:\\DISKOMAT.DIR");
+    ASSERT_TRUE(out);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string block(3000, 'x');
+    bool first = out->write(block.data(), block.size());
+    bool second = out->write(block.data(), block.size());
+    bool third = out->write("y", 1);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(third);
+    EXPECT_FALSE(out->commit());
+    out.reset();
+    EXPECT_EQ(fatfix::slurp(target), "old catalogue");
+    EXPECT_EQ(entries_in(drive_dir()), before);
+}
+
+TEST_F(Files, RenameAndRemoveOnHostDrivesOnly) {
+    ASSERT_TRUE(host::rename_file("C:\\DISKOMAT.DIR", "C:\\DISKOMAT.BAK"));
+    EXPECT_EQ(fatfix::slurp(drive_dir() + "/DISKOMAT.BAK"), "old catalogue");
+    EXPECT_FALSE(host::file_exists("C:\\diskomat.dir"));
+    EXPECT_FALSE(host::rename_file("C:\\DISKOMAT.DIR", "C:\\X"));  // gone
+    EXPECT_FALSE(host::rename_file("C:\\DISKOMAT.BAK", "C:\\..\\X"));
+    EXPECT_FALSE(host::rename_file("F:\\BIG.DAT", "F:\\BIG.OLD"));
+    EXPECT_FALSE(host::remove_file("F:\\BIG.DAT"));
+    EXPECT_FALSE(host::remove_file("C:\\SUB DIR"));
+    EXPECT_TRUE(host::remove_file("C:\\diskomat.bak"));
+    EXPECT_FALSE(host::file_exists("C:\\DISKOMAT.BAK"));
+    EXPECT_FALSE(host::remove_file("C:\\DISKOMAT.BAK"));
+}
+
+TEST(MemoryFile, ReadsSeeksAndStopsAtTheEnd) {
+    auto f = host::memory_file("0123456789");
+    char buf[4];
+    EXPECT_EQ(f->size(), 10u);
+    EXPECT_EQ(f->read(buf, 4), 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    ASSERT_TRUE(f->seek(8));
+    EXPECT_EQ(f->read(buf, 4), 2);
+    EXPECT_EQ(std::string(buf, 2), "89");
+    EXPECT_EQ(f->read(buf, 4), 0);
+    EXPECT_TRUE(f->seek(10));
+    EXPECT_FALSE(f->seek(11));
+    EXPECT_EQ(f->tell(), 10u);
+}
+
+}  // namespace
