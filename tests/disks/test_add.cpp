@@ -267,6 +267,34 @@ TEST_F(AddTest, ReplacingKeepsCommentsAndCategoriesOfFilesFoundAgain) {
     for (uint16_t i = 0; i < cat.nf; ++i) EXPECT_NE(comment(i), "gone later");
 }
 
+TEST_F(AddTest, NoRoomForACarriedCommentKeepsBothCopies) {
+    typedisk("WORK");
+    testcon::keys({'q'});
+    diskadd(ADD_DISKS);
+    ASSERT_EQ(cat.nv, 1);
+    // A comment too long for the small allocator cannot be copied.
+    auto* huge = static_cast<char*>(lalloc(70001));
+    ASSERT_NE(huge, nullptr);
+    std::memset(huge, 'x', 70000);
+    cat.files[find("README", "", 0)].comment = huge;
+    cat.unsaved = false;
+    output();
+
+    typedisk("WORK");
+    testcon::keys({'y', ' '});
+    diskadd(ADD_DISKS);
+    std::string out = output();
+    EXPECT_NE(out.find("Out of core in diskadd, in-core data for this disk garbaged"), std::string::npos);
+    EXPECT_EQ(out.find("replaced"), std::string::npos);
+    EXPECT_EQ(occurrences(out, PROMPT_A), 1u);
+    EXPECT_EQ(cat.nv, 2);
+    EXPECT_STREQ(cat.disks[1].name, "WORK       ");
+    EXPECT_EQ(cat.files[find("README", "", 0)].comment, huge);
+    // The new copy is in the catalogue: quitting must warn about it.
+    EXPECT_TRUE(cat.unsaved);
+    EXPECT_EQ(testcon::pending(), 0u);
+}
+
 TEST_F(AddTest, RefusingTheReplacementEndsTheCommand) {
     typedisk("WORK");
     typedisk("WORK");
