@@ -87,6 +87,7 @@ struct Setup {
         auto f = host::open_out(file.string());
         if (!f || !f->write(bytes.data(), bytes.size()) || !f->commit()) std::abort();
     }
+    ~Setup() { fs::remove_all(dir); }
 };
 
 Setup& setup() {
