@@ -4,6 +4,7 @@
 #include "tests/disks/diskfixture.h"
 
 #include "core/program.h"
+#include "library/library.h"
 
 namespace disktest {
 namespace {
@@ -293,6 +294,50 @@ TEST_F(AddTest, NoRoomForACarriedCommentKeepsBothCopies) {
     // The new copy is in the catalogue: quitting must warn about it.
     EXPECT_TRUE(cat.unsaved);
     EXPECT_EQ(testcon::pending(), 0u);
+}
+
+TEST_F(AddTest, MemberAnnotationsFollowTheirLibrary) {
+    const fs::path zip = fs::path(DKM_SHARED_FIXTURES) / "zip" / "infozip_comments.zip";
+    cfg.libextract[libfind("ZIP")] = 1;
+    struct Case {
+        const char* second;   // the library's name on the new copy
+        bool kept;
+    } cases[] = {
+        {"ARCH.ZIP", true},
+        {"OTHER.ZIP", false},   // same members, another library
+    };
+    for (const Case& c : cases) {
+        tables(3000, 600, 300);
+        fs::remove_all(root / "one" / "LIB");
+        fs::create_directories(root / "one" / "LIB");
+        fs::copy_file(zip, root / "one" / "LIB" / "ARCH.ZIP");
+        testcon::start(0);
+        typedisk("ARCHIVES");
+        testcon::keys({'q'});
+        diskadd(ADD_DISKS);
+        ASSERT_EQ(cat.nv, 1);
+        uint16_t member = 0;
+        for (uint16_t i = 0; i < cat.nf; ++i)
+            if (ismember(cat.files[i]) && std::strcmp(cat.files[i].name, "NUMBERS") == 0) member = i;
+        ASSERT_NE(member, 0);
+        cat.files[member].category = strsave("data");
+        fs::rename(root / "one" / "LIB" / "ARCH.ZIP", root / "one" / "LIB" / c.second);
+        output();
+
+        typedisk("ARCHIVES");
+        testcon::keys({'y', 'q'});
+        diskadd(ADD_DISKS);
+        ASSERT_EQ(cat.nv, 1);
+        bool found = false;
+        for (uint16_t i = 0; i < cat.nf; ++i) {
+            const filerec& f = cat.files[i];
+            if (!ismember(f) || std::strcmp(f.name, "NUMBERS") != 0) continue;
+            found = true;
+            EXPECT_EQ(f.category != nullptr && std::strcmp(f.category, "data") == 0, c.kept) << c.second;
+        }
+        EXPECT_TRUE(found) << c.second;
+        output();
+    }
 }
 
 TEST_F(AddTest, RefusingTheReplacementEndsTheCommand) {
