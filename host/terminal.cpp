@@ -194,7 +194,13 @@ public:
 
     void release() override {
         flush();
-        if (textbuffer().mode != 0) write_all(STDOUT_FILENO, "\x1b[H\x1b[2J", 7);
+        // A cleared direct-mode screen is handed back in the terminal's own
+        // colours; one with text on it (the shell's "type EXIT" line) stays
+        // as it is, the cursor under the text.
+        const TextBuffer& video = textbuffer();
+        bool blank = true;
+        for (size_t i = 0; i < video.cells.size() && blank; i += 2) blank = video.cells[i] == ' ';
+        if (video.mode != 0 && blank) write_all(STDOUT_FILENO, "\x1b[0m\x1b[H\x1b[2J", 11);
         restore_now();
         shown_.forget();
     }
