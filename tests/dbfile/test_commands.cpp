@@ -19,6 +19,7 @@
 #include "core/catalog.h"
 #include "core/program.h"
 #include "dbfile/dbfile.h"
+#include "host/memory.h"
 #include "tests/dbfile/sample.h"
 #include "tests/support/testconsole.h"
 
@@ -60,6 +61,7 @@ protected:
         sample::mixed();
     }
     void TearDown() override {
+        host::set_memory_budget(-1);
         freetabs();
         freestr(&prog.dbname);
         fs::remove_all(dir);
@@ -229,6 +231,45 @@ TEST_F(Commands, RefusedFilesShowWhyAndLeaveTheEmptyCatalogue) {
         // A refused load changes neither flag.
         EXPECT_TRUE(cat.unsaved);
         EXPECT_TRUE(cat.dbnamed);
+    }
+}
+
+TEST_F(Commands, LoadThatRunsOutOfMemoryLeavesTheEmptyCatalogue) {
+    save();
+    // What the tables alone take: with a budget far above it, the memory
+    // query tells how much is in use.
+    dbdiscard();
+    freeall();
+    host::set_memory_budget(int64_t{1} << 30);
+    int64_t tables = (int64_t{1} << 30) - memleft();
+    host::set_memory_budget(-1);
+    struct Case {
+        const char* what;
+        int64_t spare;
+    };
+    // The read buffer takes 2,048 bytes; "Root" and "\GAMES\CHESS" 18 more.
+    const Case cases[] = {{"no read buffer", 100}, {"out of memory at the first comment", 2048 + 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sample::mixed();
+        cat.unsaved = false;
+        prog.namegiven = true;
+        host::set_memory_budget(tables + c.spare);
+        testcon::take_stream();
+        testcon::keys({' '});
+        getdkm();
+        host::set_memory_budget(-1);
+        std::string out = shown();
+        EXPECT_NE(out.find("Out of core in routine getdkm, quit and restart recommended - hit any key"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("Ready"), std::string::npos);
+        EXPECT_EQ(testcon::pending(), 0u);
+        EXPECT_EQ(cat.nv, 0);
+        EXPECT_EQ(cat.nf, 0);
+        ASSERT_EQ(cat.ns, 1);
+        EXPECT_STREQ(cat.dirpath[0], "Root");
+        EXPECT_FALSE(cat.unsaved);
     }
 }
 
