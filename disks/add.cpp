@@ -87,21 +87,6 @@ uint32_t bytes(uint16_t clusters, const host::FreeSpace& s) {
     return static_cast<uint32_t>(std::min<uint64_t>(n, 0xFFFFFFFFu));
 }
 
-void writemarker(uint16_t dir) {
-    filerec& m = cat.files[cat.nf];
-    m.name[0] = '\0';
-    std::strcpy(m.ext, "ID");
-    m.date = m.time = 0;
-    m.size = 0;
-    m.disk = cat.nv;
-    m.dir = dir;
-    m.comment = m.category = nullptr;
-    if (++cat.nf >= filelimit()) {
-        limitmsg(cfg.maxfiles, "files");
-        --cat.nf;
-    }
-}
-
 // The menu for a disk without a label. Gives the name in `name`, or tells
 // the caller to ask for the next disk (`next`) or to end the command.
 Step labelmenu(const char* root, char name[12], bool& entered) {
@@ -204,7 +189,7 @@ Step adddisk(int mode, int& slot) {
     d.total = bytes(space.total_clusters, space);
     d.free = bytes(space.avail_clusters, space);
     curdir = 0;
-    writemarker(0);
+    putmarker(0);
     if (mode == ADD_DUMMY) {
         d.files = 1;
         d.subdirs = 0;

@@ -48,5 +48,8 @@ void putname(const char* text);
 uint16_t filelimit();
 uint16_t subdirlimit();
 uint16_t disklimit();
+// Writes the directory marker of directory `dir` for the disk being added;
+// false (after the limit message) when the file table is full.
+bool putmarker(uint16_t dir);
 // Formats "Reached limit of %d <what>" with `limit` and shows it as an error.
 void limitmsg(uint16_t limit, const char* what);

@@ -181,6 +181,28 @@ bool recordfile(const host::DirEntry& entry, const std::string& name, const char
 
 }  // namespace
 
+bool putmarker(uint16_t dir) {
+    uint16_t limit = filelimit();
+    if (cat.nf >= limit) {
+        limitmsg(cfg.maxfiles, "files");
+        return false;
+    }
+    filerec& m = cat.files[cat.nf];
+    m.name[0] = '\0';
+    std::strcpy(m.ext, "ID");
+    m.date = m.time = 0;
+    m.size = 0;
+    m.disk = cat.nv;
+    m.dir = dir;
+    m.comment = m.category = nullptr;
+    if (++cat.nf >= limit) {
+        limitmsg(cfg.maxfiles, "files");
+        --cat.nf;
+        return false;
+    }
+    return true;
+}
+
 char* FILEDIRX(const char* spec, int attribute, int show) {
     if (attribute == FD_LABEL) return labelmode(spec, show);
     bool subdirs = attribute == FD_SUBDIRS;
@@ -266,23 +288,7 @@ bool entersubdir(const std::string& path, const char* name, int show) {
             freestr(&cat.dirpath[cat.ns]);
             return false;
         }
-        if (cat.nf >= filelimit()) {
-            limitmsg(cfg.maxfiles, "files");
-            return false;
-        }
-        filerec& marker = cat.files[cat.nf];
-        marker.name[0] = '\0';
-        std::strcpy(marker.ext, "ID");
-        marker.date = marker.time = 0;
-        marker.size = 0;
-        marker.disk = cat.nv;
-        marker.dir = curdir;
-        marker.comment = marker.category = nullptr;
-        if (++cat.nf >= filelimit()) {
-            limitmsg(cfg.maxfiles, "files");
-            --cat.nf;
-            return false;
-        }
+        if (!putmarker(curdir)) return false;
     }
     sub += '\\';
     if (!(show && brkflag)) dkmifl(sub.c_str(), show);
