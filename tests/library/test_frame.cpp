@@ -1,0 +1,161 @@
+// What every reader shares: comment clean-up, the type table, opening the
+// library by name, and members placed right behind their library when the
+// directory scan hands libraries over.
+#include "tests/library/libfixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "config/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
+#include "host/drives.h"
+#include "library/library.h"
+#include "tests/support/testconsole.h"
+
+namespace libtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Squeeze, RunsOfBlanksAndControlsBecomeOneOrTwoBlanks) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a\t\tb  c", "a  b  c"},
+        {"\r\nx", "x"},
+        {"   leading", "leading"},
+        {"a b", "a b"},
+        {"a   b", "a  b"},
+        {"a      b", "a  b"},
+        {"a\x01" "b", "a b"},
+        {"a\x7F\xE9" "b", "a  b"},
+        {"end \t \t", "end  "},
+        {"end ", "end "},
+        {" \r\n\x01 ", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        squeeze(text.data());
+        EXPECT_STREQ(text.c_str(), c.out) << '"' << c.in << '"';
+    }
+}
+
+TEST(Trimblanks, RemovesOnlyTrailingBlanks) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {{"abc   ", "abc"}, {"   ", ""}, {"a\t ", "a\t"}, {" a b ", " a b"}, {"", ""}};
+    for (const Case& c : cases) {
+        std::string text = c.in;
+        EXPECT_EQ(trimblanks(text.data()), static_cast<int>(std::strlen(c.out))) << c.in;
+        EXPECT_STREQ(text.c_str(), c.out);
+    }
+}
+
+TEST(LibraryTable, ExtensionsChooseTheirReaders) {
+    struct Case {
+        const char* ext;
+        int row;
+        libreader reader;
+    } cases[] = {
+        {"ARC", 0, arcadd}, {"ARK", 1, arcadd}, {"PAK", 2, arcadd}, {"PKA", 3, arcadd}, {"LBR", 4, lbradd},
+        {"LZH", 5, lzhadd}, {"LZS", 6, lzhadd}, {"ZIP", 7, zipadd}, {"ZOO", 8, zooadd},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(libfind(c.ext), c.row) << c.ext;
+        EXPECT_EQ(libtypes[c.row].reader, c.reader) << c.ext;
+    }
+    for (const char* other : {"TXT", "zip", "", "ZI", "ZIPX"}) EXPECT_EQ(libfind(other), -1) << other;
+}
+
+// Libraries as files on the host, read through their names.
+class ByNameTest : public LibTest {
+protected:
+    void SetUp() override {
+        LibTest::SetUp();
+        dir = fs::temp_directory_path() / ("dkmlib-" + std::to_string(std::random_device{}()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        spec = (dir / "*.*").string();
+    }
+    void TearDown() override {
+        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
+        host::reset_drives();
+        fs::remove_all(dir);
+        LibTest::TearDown();
+    }
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    fs::path dir;
+    std::string spec;
+};
+
+TEST_F(ByNameTest, EachReaderOpensItsLibraryByName) {
+    struct Case {
+        const char* name;
+        const char* fixture;
+        size_t members;
+    } cases[] = {
+        {"S.ARC", "arc/sea521.arc", 3},          {"S.PAK", "arc/sea521st.arc", 2},
+        {"Z.ZIP", "zip/infozip_comments.zip", 3}, {"L.LZH", "lzh/lha_unix114i_h2_subdir.lzh", 3},
+        {"L.LZS", "lzh/lharc113_lh0.lzh", 1},     {"C.ZOO", "zoo/deleted.zoo", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        put(c.name, shared(c.fixture));
+        char base[9], ext[4];
+        splitname(c.name, base, ext);
+        libtypes[libfind(ext)].reader(spec.c_str(), c.name);
+        EXPECT_EQ(members(lib).size(), c.members);
+        EXPECT_EQ(cat.nf, lib + 1 + c.members);
+        EXPECT_EQ(output(), "");
+    }
+}
+
+TEST_F(ByNameTest, UnopenableLibraryStaysAPlainEntry) {
+    for (libreader reader : {arcadd, zipadd, lzhadd, zooadd}) {
+        reset();
+        reader(spec.c_str(), "MISSING.ARC");
+        EXPECT_EQ(cat.nf, lib + 1);
+        EXPECT_EQ(output(), "Unable to open " + (dir / "MISSING.ARC").string() + "\r\n");
+    }
+}
+
+TEST_F(ByNameTest, TwoLibrariesInOneDirectoryEachKeepTheirMembers) {
+    put("ONE.ZIP", shared("zip/zip.zip"));
+    put("TWO.ZOO", shared("zoo/comments.zoo"));
+    put("THREE.ARC", shared("arc/sea521st.arc"));
+    setenv("DKMDRIVE_A", dir.string().c_str(), 1);
+    host::reset_drives();
+    freeall();
+    initroot();
+    cfg.libextract[libfind("ZIP")] = 1;
+    cfg.libextract[libfind("ZOO")] = 1;   // ARC stays off: a plain file
+    cat.files[0] = filerec{0, "", "ID", 0, 0, 0, 0, 0, nullptr, nullptr};
+    cat.nf = 1;
+    curdir = 0;
+    dkmifl("A:\\", 0);
+    std::vector<std::pair<std::string, std::string>> names;
+    std::vector<uint16_t> dirs;
+    for (uint16_t i = 1; i < cat.nf; ++i) {
+        names.emplace_back(cat.files[i].name, cat.files[i].ext);
+        dirs.push_back(ismember(cat.files[i]) ? cat.files[i].dir : 0xFFFF);
+    }
+    // Host directories list in name order: ONE.ZIP, THREE.ARC, TWO.ZOO.
+    EXPECT_EQ(names, (std::vector<std::pair<std::string, std::string>>{
+                         {"ONE", "ZIP"}, {"", ""}, {"FILE1", ""}, {"FILE2", ""}, {"THREE", "ARC"},
+                         {"TWO", "ZOO"}, {"NUMBERS", "DAT"}, {"README", "TXT"}, {"MAIN", "C"}, {"TINY", "BIN"}}));
+    EXPECT_EQ(dirs, (std::vector<uint16_t>{0xFFFF, 1, 1, 1, 0xFFFF, 0xFFFF, 6, 6, 6, 6}));
+}
+
+}  // namespace
+}  // namespace libtest
