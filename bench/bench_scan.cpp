@@ -1,0 +1,107 @@
+// How fast a whole disk is walked the way the scan walks it (each
+// directory's entries, then into each subdirectory): a 1.44 MB FAT image
+// full of small files, and a host directory tree of 10,000 files, with
+// `find` over the same tree for comparison. The image is made with mkfs.fat
+// and mtools when the benchmark starts; without them that case is skipped.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    std::string root;
+    std::string image;  // empty when it could not be made
+    std::string tree;
+    Scratch() {
+        char pattern[] = "/tmp/dkm-bench-XXXXXX";
+        root = mkdtemp(pattern);
+        tree = root + "/tree";
+        for (int d = 0; d < 100; ++d) {
+            std::string dir = tree + "/dir" + std::to_string(d / 10) + "/sub" + std::to_string(d);
+            fs::create_directories(dir);
+            for (int f = 0; f < 100; ++f) std::ofstream(dir + "/file" + std::to_string(f) + ".txt") << "0123456789";
+        }
+        // 12 directories of 220 files of 100 bytes fill the 2,847 clusters.
+        std::string files = root + "/small";
+        fs::create_directories(files);
+        for (int f = 0; f < 220; ++f) std::ofstream(files + "/F" + std::to_string(f) + ".DAT") << std::string(100, 'x');
+        std::string img = root + "/full.img";
+        std::string cmd = "export MTOOLS_SKIP_CHECK=1; mkfs.fat -C " + img + " 1440 && for d in 1 2 3 4 5 6 7 8 9 10 11 12; do "
+                          "mmd -i " + img + " ::D$d && mcopy -i " + img + " " + files + "/* ::D$d/ || exit 1; done";
+        if (std::system(("{ " + cmd + "; } >/dev/null 2>&1").c_str()) == 0) image = img;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+Scratch& scratch() {
+    static Scratch s;
+    return s;
+}
+
+// Entries seen, walking depth first like the scan.
+size_t walk(host::Drive& d, const std::string& dir) {
+    std::vector<host::DirEntry> entries;
+    if (!d.list(dir, entries)) return 0;
+    size_t n = entries.size();
+    for (const host::DirEntry& e : entries)
+        if ((e.attr & host::ATTR_DIRECTORY) && e.name[0] != '.')
+            n += walk(d, dir == "\\" ? "\\" + e.name : dir + "\\" + e.name);
+    return n;
+}
+
+void scan(benchmark::State& state, const std::string& source) {
+    setenv("DKMDRIVE_B", source.c_str(), 1);
+    host::reset_drives();
+    host::Drive* d = host::drive('B');
+    size_t entries = 0;
+    for (auto _ : state) {
+        host::FreeSpace s;
+        if (d->probe(s) != host::DriveState::ready) {
+            state.SkipWithError("drive not ready");
+            break;
+        }
+        entries = walk(*d, "\\");
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ScanFullFloppyImage(benchmark::State& state) {
+    if (scratch().image.empty()) {
+        state.SkipWithError("mkfs.fat or mtools missing");
+        return;
+    }
+    scan(state, scratch().image);
+}
+BENCHMARK(BM_ScanFullFloppyImage)->Unit(benchmark::kMillisecond);
+
+void BM_ScanDirectoryTree10000(benchmark::State& state) { scan(state, scratch().tree); }
+BENCHMARK(BM_ScanDirectoryTree10000)->Unit(benchmark::kMillisecond);
+
+// The same tree through find, for scale: what the host itself takes to
+// list names, sizes and times.
+void BM_FindDirectoryTree10000(benchmark::State& state) {
+    std::string cmd = "find " + scratch().tree + " -printf '%s %T@ %p\\n' >/dev/null";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("find failed");
+}
+BENCHMARK(BM_FindDirectoryTree10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
