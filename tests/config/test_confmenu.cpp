@@ -418,6 +418,17 @@ TEST(ConfMenu, TablesThatDoNotFitSendTheUserBackToTheLimits) {
     EXPECT_GE(testcon::bells() - bells, 3);
 }
 
+TEST(ConfMenuDeathTest, EscWhenTablesDoNotFitLeavesTheProgram) {
+    fresh(1);
+    catalogue(0);
+    host::set_memory_budget(int64_t{1} << 30);
+    int64_t live = (int64_t{1} << 30) - memleft();
+    host::set_memory_budget(live + 60000);
+    testcon::type("YN" + with(&Answers::files, "16000\r").all() + "N\x1b");
+    EXPECT_EXIT(confmenu(1), ::testing::ExitedWithCode(1), "");
+    host::set_memory_budget(-1);
+}
+
 TEST(ConfMenu, SaveOfferWritesTheFileWithAnEditedName) {
     std::string dir = conftest::tempdir();
     fresh(0);
