@@ -172,6 +172,20 @@ size_t KeyDecoder::escape(bool final) {
         emit(static_cast<uint16_t>(alt));
         return 2;
     }
+    // Alt with a digit has scan codes of its own; with any other printable
+    // character it is that character (never an ESC, which would abort).
+    if (c >= '1' && c <= '9') {
+        emit(ext(static_cast<uint8_t>(0x78 + c - '1')));
+        return 2;
+    }
+    if (c == '0') {
+        emit(ext(0x81));
+        return 2;
+    }
+    if (c >= 0x20 && c < 0x7F) {
+        emit(c);
+        return 2;
+    }
     // ESC before anything else is the ESC key; the next byte is a key of its own.
     emit(27);
     return 1;

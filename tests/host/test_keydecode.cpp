@@ -46,6 +46,7 @@ TEST(KeyDecoder, EveryKeyOfTheTableAsTerminalsSendIt) {
         {"Ctrl-Left rxvt", "\x1bOd", 0x7300}, {"Ctrl-Right rxvt", "\x1bOc", 0x7400}, {"Ctrl-End rxvt", "\x1b[8^", 0x7500},
         {"Alt-a", "\x1b" "a", 0x1E00}, {"Alt-q", "\x1bq", 0x1000}, {"Alt-m", "\x1bm", 0x3200},
         {"Alt-Z", "\x1bZ", 0x2C00}, {"Alt-g", "\x1bg", 0x2200}, {"Alt-O alone", "\x1bO", 0x1800},
+        {"Alt-1", "\x1b" "1", 0x7800}, {"Alt-0", "\x1b" "0", 0x8100}, {"Alt-comma", "\x1b,", ','},
         {"meta Alt-b", "\xe2", 0x3000}, {"meta Alt-w", "\xf7", 0x1100},
         {"lone ESC", "\x1b", 27},
         {"Backspace DEL", "\x7f", 8}, {"Backspace BS", "\x08", 8},
