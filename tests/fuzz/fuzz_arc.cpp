@@ -1,0 +1,7 @@
+// Feeds arbitrary bytes to the ARC reader: no input may crash, hang, read
+// out of bounds or leak, and members always land right behind their library.
+#include "tests/fuzz/libfuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return libfuzz::run(data, size, [](host::InFile& file) { arcscan(file, "A:\\*.*", "FUZZ.LIB"); });
+}
