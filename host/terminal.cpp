@@ -125,6 +125,12 @@ public:
         last_flush_ = Clock::now();
     }
 
+    // At exit, what is still buffered reaches the terminal (before the
+    // restore registered above runs).
+    ~RealTerminal() override {
+        if (!out_.empty()) write_all(STDOUT_FILENO, out_.data(), out_.size());
+    }
+
     void write(std::string_view bytes) override {
         take_over();
         out_.append(bytes);

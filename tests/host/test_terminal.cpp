@@ -119,7 +119,10 @@ TEST(Terminal, RawWhileRunningAndRestoredOnEveryWayOut) {
                 terminal.release();
                 _exit(0);
             }
-            if (way == Way::EXIT) std::exit(0);
+            if (way == Way::EXIT) {
+                terminal.write("LAST WORDS");   // buffered, never flushed by hand
+                std::exit(0);
+            }
             if (way == Way::ABORT) std::abort();
             if (way == Way::FAULT) {
                 volatile int* nowhere = nullptr;
@@ -139,6 +142,7 @@ TEST(Terminal, RawWhileRunningAndRestoredOnEveryWayOut) {
         int status = child.wait();
         EXPECT_TRUE(same_settings(child.settings(), cooked())) << c.what;
         EXPECT_NE(child.output.find("\x1b[0m\x1b[?25h"), std::string::npos) << c.what;
+        if (way == Way::EXIT) EXPECT_NE(child.output.find("LAST WORDS\x1b[0m\x1b[?25h"), std::string::npos);
         if (way == Way::SIGTERM_) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.what;
         if (way == Way::SIGHUP_) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << c.what;
         if (way == Way::ABORT) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << c.what;
