@@ -95,13 +95,8 @@ void configandloadcmd() {
                MSG_NOWAIT);
         if (yesno(0) != 1) return;
     }
-    char* name = confname();
-    if (name == nullptr) {
-        if (abortflag) return;
-    } else {
-        dkmfree(prog.cnfname);
-        prog.cnfname = name;
-    }
+    // confname takes the answer into prog.cnfname itself; null means ESC.
+    if (confname() == nullptr) return;
     confmenu(3);
 }
 
