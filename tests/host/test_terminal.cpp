@@ -169,7 +169,7 @@ TEST(Terminal, KeysAsTheyArriveWithTheEscTimeout) {
     child.send("\x1bOP");
     child.send("\x1b[1;5D\x03");
     child.send("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     child.send("a\x7fq");
     ASSERT_TRUE(child.read_until("END"));
     EXPECT_NE(child.output.find("3B00 7300 0003 001B 0061 0008 0071 END"), std::string::npos) << child.output;
