@@ -42,7 +42,8 @@ private:
 
 // The DOS names of the entries of one directory, `host_names` in byte order.
 std::vector<std::string> dos_names(const std::vector<std::string>& host_names);
-// A host name in code page 437, "_" where it has no glyph.
+// A host name (UTF-8) in code page 437, "_" for a control character or a
+// character it has no glyph for.
 std::string host_to_cp437(const std::string& host_name);
 
 // Finds `parts` below `base` (a host directory; empty for the current
