@@ -22,7 +22,8 @@ namespace {
 constexpr int MENU_PROMPT_COLUMN = 54;
 constexpr const char* PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z: ";
 
-enum class Need { nothing, files, disks, disks_for_write };
+// What a command needs in the catalogue; W refuses with the files message.
+enum class Need { nothing, disks, disks_for_write };
 enum class After { in_place, fresh_menu, fresh_if_dos };
 
 struct Command {
@@ -100,46 +101,6 @@ void configandloadcmd() {
     confmenu(3);
 }
 
-void drivescmd() {
-    getdrives();
-    if (cfg.expert) return;
-    char letters[] = {idrive.root[0][0], ',', ' ', idrive.root[1][0], '\0'};
-    scrgoto(34, 7, 1);
-    scrputs(letters, 1);
-    char first[] = {idrive.root[0][0], '\0'};
-    scrgoto(35, 8, 1);
-    scrputhl(first);
-}
-
-void labelcmd() {
-    if (chkdrive(idrive.root[0]) != 0) return;
-    char* label = FILEDIRX(idrive.spec[0], FD_LABEL, 0);
-    if (label == nullptr) {
-        scrputs("\nDisk is not labeled", 1);
-    } else {
-        scrputs("\nVolume name: ", 1);
-        scrputs(label, 1);
-        dkmfree(label);
-    }
-    dkmfree(putlabel(idrive.root[0]));
-}
-
-void dircmd() {
-    scrputs("Hit return for all files on disk ", 1);
-    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
-    scrputs(", or enter path and file spec\n", 1);
-    char* spec = getname(60, 1);
-    if (spec == nullptr) {
-        if (abortflag) return;
-        diskadd(ADD_LIST);
-    } else {
-        screenlines = 0;
-        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FD_FILES, 1));
-        dkmfree(spec);
-    }
-    anykeymenu();
-}
-
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
 
 const Command commands[] = {
@@ -174,7 +135,6 @@ bool precondition_met(Need need) {
     const char* refusal = nullptr;
     switch (need) {
         case Need::nothing: return true;
-        case Need::files: if (cat.nf == 0) refusal = "No files in database"; break;
         case Need::disks: if (cat.nv == 0) refusal = "No disks in database"; break;
         case Need::disks_for_write: if (cat.nv == 0) refusal = "No files in database"; break;
     }
