@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "host/drivemap.h"
 #include "host/dospath.h"
@@ -252,12 +253,12 @@ uint64_t FatVolume::cluster_offset(uint32_t c) const {
 
 std::vector<uint32_t> FatVolume::chain(uint32_t first, uint64_t limit) const {
     std::vector<uint32_t> out;
-    std::vector<bool> seen;
+    // Clusters seen so far: kept in proportion to the chain, not the
+    // volume, since most chains are short and volumes can be large.
+    std::unordered_set<uint32_t> seen;
     uint32_t c = first;
     while (out.size() < limit && is_data_cluster(c)) {
-        if (seen.empty()) seen.assign(static_cast<size_t>(clusters_) + 2, false);
-        if (seen[c]) break;  // a loop: the chain has already passed here
-        seen[c] = true;
+        if (!seen.insert(c).second) break;  // a loop: the chain has already passed here
         out.push_back(c);
         c = next_cluster(c);
         if (is_end_mark(c)) break;
