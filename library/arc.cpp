@@ -108,5 +108,6 @@ void arcadd(const char* spec, const char* name) {
         libnoopen(path);
         return;
     }
-    arcscan(*f, spec, name);
+    bufferedfile in(*f);
+    arcscan(in, spec, name);
 }

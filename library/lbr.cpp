@@ -122,5 +122,6 @@ void lbradd(const char* spec, const char* name) {
         lbrerror("Unable to open ", path.c_str());
         return;
     }
-    lbrscan(*f, path.c_str());
+    bufferedfile in(*f);
+    lbrscan(in, path.c_str());
 }

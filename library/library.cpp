@@ -80,6 +80,41 @@ void libnomemory(const char* reader) {
     putmsg(msgbuf, 0);
 }
 
+long bufferedfile::read(void* buffer, size_t n) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < n) {
+        if (pos_ >= start_ && pos_ < start_ + have_) {
+            size_t at = static_cast<size_t>(pos_ - start_);
+            size_t take = std::min(n - done, have_ - at);
+            std::memcpy(out + done, buf_ + at, take);
+            done += take;
+            pos_ += take;
+            continue;
+        }
+        // Large reads go straight through; small ones refill the buffer.
+        if (!inner_.seek(pos_)) break;
+        if (n - done >= sizeof buf_) {
+            long got = inner_.read(out + done, n - done);
+            if (got <= 0) return done > 0 ? static_cast<long>(done) : got;
+            done += static_cast<size_t>(got);
+            pos_ += static_cast<uint64_t>(got);
+            continue;
+        }
+        long got = inner_.read(buf_, sizeof buf_);
+        start_ = pos_;
+        have_ = got > 0 ? static_cast<size_t>(got) : 0;
+        if (got <= 0) return done > 0 ? static_cast<long>(done) : got;
+    }
+    return static_cast<long>(done);
+}
+
+bool bufferedfile::seek(uint64_t position) {
+    if (position > inner_.size()) return false;
+    pos_ = position;
+    return true;
+}
+
 bool readall(host::InFile& file, void* buffer, size_t n) { return readsome(file, buffer, n) == n; }
 
 size_t readsome(host::InFile& file, void* buffer, size_t n) {

@@ -103,5 +103,6 @@ void lzhadd(const char* spec, const char* name) {
         libnoopen(path);
         return;
     }
-    lzhscan(*f, spec, name);
+    bufferedfile in(*f);
+    lzhscan(in, spec, name);
 }

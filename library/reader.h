@@ -19,6 +19,24 @@ struct libscan {
     uint16_t lib;          // index of the library's own entry
 };
 
+// Reads a library through a buffer: the walks make many small reads and
+// short seeks, which would otherwise each be a call to the system.
+class bufferedfile final : public host::InFile {
+public:
+    explicit bufferedfile(host::InFile& inner) : inner_(inner), pos_(inner.tell()) {}
+    uint64_t size() const override { return inner_.size(); }
+    long read(void* buffer, size_t n) override;
+    bool seek(uint64_t position) override;
+    uint64_t tell() const override { return pos_; }
+
+private:
+    host::InFile& inner_;
+    uint8_t buf_[32768];
+    uint64_t start_ = 0;     // file position of buf_[0]
+    size_t have_ = 0;        // bytes held
+    uint64_t pos_;
+};
+
 // How a comment read went.
 enum class readresult { ok, corrupt, nomemory };
 

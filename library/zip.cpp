@@ -198,5 +198,6 @@ void zipadd(const char* spec, const char* name) {
         libnoopen(path);
         return;
     }
-    zipscan(*f, spec, name);
+    bufferedfile in(*f);
+    zipscan(in, spec, name);
 }

@@ -86,5 +86,6 @@ void zooadd(const char* spec, const char* name) {
         libnoopen(path);
         return;
     }
-    zooscan(*f, spec, name);
+    bufferedfile in(*f);
+    zooscan(in, spec, name);
 }

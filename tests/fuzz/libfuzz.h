@@ -46,7 +46,8 @@ inline bool setup() {
     return true;
 }
 
-// The first byte chooses whether comments are read; the rest is the library.
+// The first byte chooses whether comments are read and whether the walk
+// reads through the buffer; the rest is the library.
 template <typename Walk>
 int run(const uint8_t* data, size_t size, Walk walk) {
     static bool ready = setup();
@@ -59,7 +60,9 @@ int run(const uint8_t* data, size_t size, Walk walk) {
     std::strcpy(library.name, "FUZZ");
     std::strcpy(library.ext, "LIB");
     auto file = host::memory_file(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-    walk(*file);
+    bufferedfile buffered(*file);
+    if (data[0] & 2) walk(buffered);
+    else walk(*file);
     // Members sit right behind their library and never fill the table.
     check(cat.nf >= 1 && cat.nf < cfg.maxfiles);
     for (uint16_t i = 1; i < cat.nf; ++i) {

@@ -159,3 +159,38 @@ TEST_F(ByNameTest, TwoLibrariesInOneDirectoryEachKeepTheirMembers) {
 
 }  // namespace
 }  // namespace libtest
+
+namespace libtest {
+namespace {
+
+TEST(BufferedFile, ReadsWhatTheFileHoldsWhereverItSeeks) {
+    std::string bytes;
+    std::mt19937 random(7);
+    for (int i = 0; i < 100000; ++i) bytes += static_cast<char>(random());
+    auto plain = host::memory_file(bytes);
+    auto inner = host::memory_file(bytes);
+    bufferedfile buffered(*inner);
+    struct Step {
+        uint64_t seek;
+        size_t read;
+    } steps[] = {
+        {0, 10},          {10, 32768},   {5, 40000},       {32760, 20}, {99990, 20},
+        {100000, 5},      {65530, 12},   {1, 99999},       {70000, 1},  {69999, 3},
+        {0, 200000},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.seek);
+        ASSERT_TRUE(plain->seek(s.seek));
+        ASSERT_TRUE(buffered.seek(s.seek));
+        std::string a(s.read, '\0'), b(s.read, '\0');
+        size_t got = readsome(*plain, a.data(), s.read);
+        EXPECT_EQ(readsome(buffered, b.data(), s.read), got);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(buffered.tell(), plain->tell());
+    }
+    EXPECT_FALSE(buffered.seek(100001));
+    EXPECT_EQ(buffered.size(), bytes.size());
+}
+
+}  // namespace
+}  // namespace libtest
