@@ -80,9 +80,9 @@ void shellcmd() {
     conrestore();
     con.menuonscreen = 0;
     scrputs("Loading secondary copy of COMMAND.COM, type EXIT to return to DISKOMAT\n", 1);
-    // The shell gets the terminal as the user had it; the next output or key
-    // wait takes it over again.
-    host::console().flush();
+    // The line above took the terminal back; the shell gets it as the user
+    // had it, and the next output or key wait takes it over again.
+    conflush();
     host::console().release();
     bool ran = host::run_shell();
     if (!ran) putmsg("Unable to load COMMAND.COM", MSG_BOTTOM | MSG_QUIET);
@@ -176,8 +176,6 @@ void statistics() {
 
 void leave() {
     conrestore();
-    host::console().flush();
-    host::console().release();
     std::exit(0);
 }
 

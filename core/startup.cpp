@@ -12,7 +12,6 @@
 #include "core/program.h"
 #include "host/clock.h"
 #include "host/cwd.h"
-#include "host/terminal.h"
 
 ProgramState prog;
 
@@ -44,7 +43,7 @@ void banner_pause() {
     int changes_wanted = std::getenv("DKMICNF") ? 3 : 5;
     int changes = 0, last_second = -1;
     host::DateTime t{};
-    host::console().flush();
+    conflush();
     while (changes < changes_wanted) {
         t = host::now();
         if (t.second != last_second) {
@@ -114,6 +113,7 @@ void startup(int argc, char** argv) {
     cat.nf = cat.nv = 0;
     cat.unsaved = false;
     choose_screen_mode();
+    conopen();
     std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", "4.05",
                   "July 31, 1989");
     scrputs(msgbuf, 1);
