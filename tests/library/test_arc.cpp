@@ -32,25 +32,27 @@ std::string signature(uint32_t v) { return block(std::string("PK\xAA\x55", 4) + 
 
 using ArcTest = LibTest;
 
-TEST_F(ArcTest, SeaArchivesListAsTheirListingsShow) {
+TEST_F(ArcTest, RealArchivesListAsTheirListingsShow) {
     const std::vector<Member> three = {
         {"NUMBERS", "DAT", dosdate(1989, 12, 31), dostime(23, 59, 58), 8893, {}},
         {"README", "TXT", dosdate(1991, 7, 9), dostime(11, 11, 42), 12, {}},
         {"tiny", "bin", dosdate(2003, 3, 3), dostime(3, 3, 2), 4, {}},
     };
+    const uint16_t date = dosdate(1999, 12, 31), time = dostime(23, 59, 58);
     struct Case {
-        const char* file;
+        std::string bytes;
         std::vector<Member> expected;
     } cases[] = {
-        {"arc/sea521.arc", three},
-        {"arc/sea_arc5.arc", three},
-        {"arc/sea521st.arc", {three[1], three[2]}},
+        {ours("arc521.arc"), {{"A", "TXT", date, time, 6, {}}, {"BIG", "DAT", date, time, 3000, {}}}},
+        {shared("arc/sea521.arc"), three},
+        {shared("arc/sea_arc5.arc"), three},
+        {shared("arc/sea521st.arc"), {three[1], three[2]}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.expected.size());
         reset();
         cfg.libcomments = 1;
-        scan(arcscan, shared(c.file));
+        scan(arcscan, c.bytes);
         EXPECT_EQ(members(lib), c.expected);
         EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
         EXPECT_EQ(comment(lib), std::nullopt);

@@ -124,6 +124,34 @@ TEST_F(ZipTest, ArchivesListAsTheirListingsShow) {
     }
 }
 
+TEST_F(ZipTest, OurOwnZipArchives) {
+    const uint16_t date = dosdate(1999, 12, 31), time = dostime(23, 59, 58);
+    const Member a{"A", "TXT", date, time, 6, {}};
+    const Member big{"BIG", "DAT", date, time, 3000, {}};
+    struct Case {
+        const char* file;
+        std::vector<Member> expected;
+        std::optional<std::string> comment;
+    } cases[] = {
+        {"zip64.zip", {a, big}, std::nullopt},
+        {"sfx-unadjusted.zip", {a, big}, std::nullopt},
+        {"sfx-adjusted.zip", {a, big}, std::nullopt},
+        {"comments.zip",
+         {{"A", "TXT", date, time, 6, "short one"}, {"MAIN", "C", date, time, 29, std::string(64, 'c')}},
+         "The  archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        reset();
+        cfg.libcomments = 1;
+        scan(zipscan, ours(c.file));
+        EXPECT_EQ(members(lib), c.expected);
+        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
+        EXPECT_EQ(comment(lib), c.comment);
+        EXPECT_EQ(output(), "");
+    }
+}
+
 TEST_F(ZipTest, NamesLoseTheirPathsAndAreUpperCased) {
     scan(zipscan, archive({{"SRC/MAIN.C"}, {"lower.txt"}, {"a/b/c/LongFileName.text"}, {"win\\path\\TOOL.EXE"}, {"empty/"}}));
     std::vector<Member> got = members(lib);
