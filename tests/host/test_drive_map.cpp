@@ -157,6 +157,8 @@ TEST_F(DriveMap, DirectoryListingAsDosWouldShowIt) {
     set_mtime(root + "/old.txt", 86400 * 365);           // 1971
     set_mtime(root + "/future.txt", 7258118400LL);       // 2200
     chmod((root + "/ro.txt").c_str(), 0444);
+    ASSERT_EQ(truncate(t.put("root/huge.bin", "").c_str(), 5000000000LL), 0);  // sparse: costs nothing
+    set_mtime(root + "/huge.bin", when);
     set_mtime(root + "/sub", when);
     set_mtime(root, when);
     map('H', root);
@@ -176,6 +178,7 @@ TEST_F(DriveMap, DirectoryListingAsDosWouldShowIt) {
         {"CAF\x82.TXT", 0x20, 4, d95, t95},   // code page 437
         {"FIFO", 0x04, 0, d95, t95},          // neither file nor directory: system
         {"FUTURE.TXT", 0x20, 1, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
+        {"HUGE.BIN", 0x20, 4294967295u, d95, t95},  // too big for 32 bits: the most it can say
         {"LINKDIR", 0x04, 0, d95, t95},       // a link to a directory is never entered
         {"LINKFILE", 0x20, 5, d95, t95},      // a link to a file is that file
         {"OLD.TXT", 0x20, 1, dos_date(1980, 1, 1), 0},
