@@ -136,9 +136,9 @@ bool skipby(host::InFile& file, uint64_t n) {
     return file.seek(here + n);
 }
 
-const char* basename_of(const char* stored, const char* seps) {
-    const char* base = stored;
-    for (const char* p = stored; *p != '\0'; ++p)
+char* basename_of(char* stored, const char* seps) {
+    char* base = stored;
+    for (char* p = stored; *p != '\0'; ++p)
         if (std::strchr(seps, *p) != nullptr) base = p + 1;
     return base;
 }

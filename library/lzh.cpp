@@ -88,7 +88,7 @@ void lzhscan(host::InFile& f, const char* spec, const char* name) {
         } else {
             break;
         }
-        char* stored = const_cast<char*>(basename_of(msgbuf, SEPARATORS));
+        char* stored = basename_of(msgbuf, SEPARATORS);
         upcase(stored);
         if (!newmember(scan, stored, date, time, size) || !memberdone()) return;
         if (!seekto(f, next)) break;

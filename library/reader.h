@@ -73,7 +73,7 @@ inline uint32_t get32(const uint8_t* p) {
 inline uint64_t get64(const uint8_t* p) { return get32(p) | static_cast<uint64_t>(get32(p + 4)) << 32; }
 
 // The part of a stored name after its last path separator (any of `seps`).
-const char* basename_of(const char* stored, const char* seps);
+char* basename_of(char* stored, const char* seps);
 // ASCII upper case in place.
 void upcase(char* text);
 

@@ -33,6 +33,7 @@ struct zipend {
     uint16_t commentlen = 0;    // archive comment length
     uint16_t entries = 0;       // members, as the 16-bit field says
     uint64_t cdstart = 0;       // central directory start
+    uint64_t shift = 0;         // bytes in front of the archive that its offsets leave out
     uint64_t cdsize = 0;        // and size
 };
 
@@ -102,13 +103,10 @@ bool readzip64(host::InFile& f, zipend& end, uint64_t& recordpos) {
 bool placecd(host::InFile& f, zipend& end, uint64_t recordpos) {
     if (end.cdsize > recordpos) return false;
     uint64_t before = recordpos - end.cdsize;
-    if (end.cdsize == 0) {
-        end.cdstart = before;
-        return true;
-    }
-    if (end.cdstart <= before && sigat(f, end.cdstart, 1, 2)) return true;
+    if (end.cdsize != 0 && end.cdstart <= before && sigat(f, end.cdstart, 1, 2)) return true;
+    end.shift = end.cdstart < before ? before - end.cdstart : 0;
     end.cdstart = before;
-    return sigat(f, before, 1, 2);
+    return end.cdsize == 0 || sigat(f, before, 1, 2);
 }
 
 // What a central header's extra field adds: the real size of a member
@@ -150,6 +148,12 @@ void zipscan(host::InFile& f, const char* spec, const char* name) {
         uint16_t namelen = get16(h + 28), extralen = get16(h + 30), commentlen = get16(h + 32);
         uint64_t next = pos + CENTRAL + namelen + extralen + commentlen;
         if (namelen > sizeof msgbuf - 1 || next > f.size() || !readall(f, msgbuf, namelen)) break;
+        // The member's local header and data lie in front of the central
+        // directory (on this disk, when the 32-bit fields hold them).
+        uint32_t packed = get32(h + 20), offset = get32(h + 42);
+        if (get16(h + 34) == 0 && packed != FULL32 && offset != FULL32 &&
+            end.shift + offset + 30 + packed > end.cdstart)
+            break;
         msgbuf[namelen] = '\0';
         uint32_t size = get32(h + 24);
         uint16_t date = get16(h + 14), time = get16(h + 12);
@@ -157,7 +161,7 @@ void zipscan(host::InFile& f, const char* spec, const char* name) {
         if (!readall(f, extra.data(), extralen)) break;
         readextra(extra, size, date, time);
         // Some writers separate directories with backslashes.
-        char* stored = const_cast<char*>(basename_of(msgbuf, "/\\"));
+        char* stored = basename_of(msgbuf, "/\\");
         upcase(stored);
         if (!newmember(scan, stored, date, time, size)) return;
         if (cfg.libcomments && commentlen > 0) {

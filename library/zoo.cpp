@@ -58,6 +58,11 @@ void zooscan(host::InFile& f, const char* spec, const char* name) {
         if (get32(h + 10) == 0) return;   // the end entry
         pos = get32(h + 6);
         if (h[30] != 0) continue;         // deleted
+        // The member's data must lie inside the file.
+        if (uint64_t{get32(h + 10)} + get32(h + 24) > f.size()) {
+            libcorrupt(scan, CORRUPT);
+            return;
+        }
         char stored[14];
         std::memcpy(stored, h + 38, 13);
         stored[13] = '\0';

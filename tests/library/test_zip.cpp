@@ -283,6 +283,8 @@ TEST_F(ZipTest, DamageKeepsTheMembersBeforeIt) {
         {"second central header broken", patched(second, "PX"), 0, 1},
         {"name length past the end", patched(second + 28, le16(500)), 0, 1},
         {"member comment length past the end", patched(second + 32, le16(4000)), 1, 1},
+        {"member data past the central directory", patched(second + 20, le32(0x100000)), 0, 1},
+        {"local header past the central directory", patched(second + 42, le32(0x100000)), 0, 1},
         {"archive comment cut short", good.substr(0, good.size() - 3), 1, 2},
     };
     for (const Case& c : cases) {

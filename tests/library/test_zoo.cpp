@@ -110,6 +110,7 @@ TEST_F(ZooTest, DamageKeepsTheMembersBeforeIt) {
     std::string bad_tag = zooarchive(two, {1, -1});
     bad_tag[43 + 51] = 'X';
     std::vector<Entry> far = {{"a.c", 0, 1}, {"b.c", 0, 1, false, 999999, 10}};
+    std::vector<Entry> fardata = {{"a.c", 0, 1}, {"b.c", 0, 999999}};
     struct Case {
         const char* what;
         std::string bytes;
@@ -125,6 +126,7 @@ TEST_F(ZooTest, DamageKeepsTheMembersBeforeIt) {
         {"next entry past the end", zooarchive(two, {1, -1}).substr(0, 43 + 51 + 20), 0, 1},
         {"first entry past the end", zooheader(5000), 0, 0},
         {"member comment past the end", zooarchive(far, {1, -1}), 1, 1},
+        {"member data past the end", zooarchive(fardata, {1, -1}), 0, 1},
         {"archive comment past the end", zooheader(43, 100000, 5) + zooentry({"", 0, 0}), 1, 0},
     };
     for (const Case& c : cases) {
