@@ -132,7 +132,7 @@ std::unique_ptr<FatVolume> FatVolume::open(std::shared_ptr<ByteSource> source) {
     std::unique_ptr<FatVolume> vol(new FatVolume(std::move(source)));
     uint8_t boot[512];
     if (!vol->src_->read(0, boot, sizeof boot)) return nullptr;
-    if (!vol->parse_bpb(boot) && !vol->parse_old_disk(boot)) return nullptr;
+    if (!vol->parse_bpb(boot) && !vol->parse_old_disk()) return nullptr;
     if (!vol->finish_geometry()) return nullptr;
     return vol;
 }
@@ -169,7 +169,7 @@ bool FatVolume::parse_bpb(const uint8_t* boot) {
     return true;
 }
 
-bool FatVolume::parse_old_disk(const uint8_t*) {
+bool FatVolume::parse_old_disk() {
     uint8_t fat_start[3];
     if (!src_->read(512, fat_start, sizeof fat_start)) return false;
     for (const OldDisk& d : kOldDisks) {

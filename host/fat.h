@@ -79,7 +79,7 @@ private:
 
     explicit FatVolume(std::shared_ptr<ByteSource> source) : src_(std::move(source)) {}
     bool parse_bpb(const uint8_t* boot);
-    bool parse_old_disk(const uint8_t* boot);
+    bool parse_old_disk();
     bool finish_geometry();
     uint32_t next_cluster(uint32_t cluster) const;
     bool is_data_cluster(uint32_t c) const { return c >= 2 && c < clusters_ + 2; }
