@@ -42,16 +42,18 @@ protected:
         setenv("DKMDRIVE_C", t_.file("drive").c_str(), 1);
         setenv("DKMDRIVE_F", t_.file("disk.img").c_str(), 1);
         host::reset_drives();
+        saved_cwd_ = std::filesystem::current_path();
         ASSERT_EQ(chdir(t_.path().c_str()), 0);
     }
     void TearDown() override {
-        ASSERT_EQ(chdir("/"), 0);
+        std::filesystem::current_path(saved_cwd_);
         unsetenv("DKMDRIVE_C");
         unsetenv("DKMDRIVE_F");
         host::reset_drives();
     }
     std::string drive_dir() const { return t_.file("drive"); }
     TempDir t_;
+    std::filesystem::path saved_cwd_;
 };
 
 TEST(DosPaths, SplitApplyDotsAndRefuseClimbing) {
