@@ -2,55 +2,20 @@
 // the complaint about an unknown key, and leaving with the terminal as found.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "tests/e2e/programs.h"
 #include "tests/e2e/tmux.h"
 
 namespace {
-
-const std::string diskomat = std::string(DKM_BINARY_DIR) + "/diskomat";
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void put16(std::string& out, unsigned v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>(v >> 8);
-}
-
-// The configuration file of the default settings, with the given screen
-// mode and video segment (a configuration file sets the screen of its own).
-std::string default_config(unsigned mode, unsigned segment) {
-    std::string f = "DKMconfig\nAA";
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        f += letter == 'B' ? "Business" : letter == 'G' ? "Games" : letter == 'U' ? "Utilities"
-           : letter == 'W' ? "Word Processing" : "";
-        f += '\n';
-    }
-    f += "NNNYNYNNYNNYYYYYYYYY";
-    f += "NNNNNNNNNN";
-    for (unsigned v : {3000u, 300u, 600u, 80u, 60u, 0u, 0u, segment, mode, 25u, 80u}) put16(f, v);
-    for (int i = 0; i < 10; ++i) put16(f, 0);
-    for (unsigned v : {0u, 1u, 0u, 0u, 7u, 7u, 0u, 0u, 0u, 0u, 7u, 0u}) put16(f, v);
-    f += "COMMAND\nCOM\n\n\n";
-    return f;
-}
 
 // Starts diskomat with a configuration file in place (so no dialog runs) and
 // waits for the main prompt.
 class MainMenu : public ::testing::TestWithParam<const char*> {
 protected:
     void start(const std::string& display) {
-        unsigned mode = display == "C" ? 2 : display == "M" ? 1 : 0;
-        unsigned segment = mode == 2 ? 0xB800 : mode == 1 ? 0xB000 : 0;
-        std::ofstream(dir.path() + "/DISKOMAT.CNF", std::ios::binary) << default_config(mode, segment);
-        std::string command = "stty -a > before.txt; DKMDISP=" + display + " '" + diskomat +
+        write_default_config(dir.path(), display == "C" ? 2 : display == "M" ? 1 : 0);
+        std::string command = "stty -a > before.txt; DKMDISP=" + display + " '" + diskomat_path() +
                               "'; echo exit=$? > status.txt; stty -a > after.txt";
         session = std::make_unique<TmuxSession>(command, dir.path());
     }

@@ -54,10 +54,15 @@ void TmuxSession::send(const std::string& keys, bool literal) {
 
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -t t"); }
 
-bool TmuxSession::wait_for(const std::string& text, double seconds) const {
+bool TmuxSession::wait_for(const std::string& text, double seconds) const { return wait_for_count(text, 1, seconds); }
+
+bool TmuxSession::wait_for_count(const std::string& text, int count, double seconds) const {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (screen().find(text) != std::string::npos) return true;
+        std::string shown = screen();
+        int found = 0;
+        for (size_t at = shown.find(text); at != std::string::npos; at = shown.find(text, at + 1)) ++found;
+        if (found >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

@@ -1,0 +1,11 @@
+// What the whole-program tests share: where the programs are, and the
+// configuration file of the default settings (so no dialog runs at start).
+#pragma once
+
+#include <string>
+
+std::string diskomat_path();
+std::string slurp(const std::string& path);
+// Writes DISKOMAT.CNF with the default settings into `dir`, with the given
+// screen mode (0, 1, 2).
+void write_default_config(const std::string& dir, unsigned mode = 0);
