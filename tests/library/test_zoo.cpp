@@ -4,6 +4,7 @@
 
 #include "config/settings.h"
 #include "core/catalog.h"
+#include "host/memory.h"
 #include "library/library.h"
 #include "tests/support/testconsole.h"
 
@@ -102,6 +103,20 @@ TEST_F(ZooTest, ArchiveCommentOfBlanksIsEmpty) {
     scan(zooscan, bytes);
     EXPECT_EQ(comment(lib), "");
     EXPECT_TRUE(members(lib).empty());
+}
+
+TEST_F(ZooTest, CommentWithoutMemoryEndsTheReading) {
+    cfg.libcomments = 1;
+    const int64_t probe = int64_t{1} << 30;
+    host::set_memory_budget(probe);
+    host::set_memory_budget(probe - memleft());   // nothing left to allocate
+    testcon::keys({' '});
+    scan(zooscan, shared("zoo/comments.zoo"));
+    host::set_memory_budget(-1);
+    EXPECT_EQ(comment(lib), std::nullopt);
+    EXPECT_TRUE(members(lib).empty());
+    EXPECT_NE(output().find("Out of memory in zooadd"), std::string::npos) << output();
+    EXPECT_EQ(testcon::pending(), 0u);
 }
 
 TEST_F(ZooTest, DamageKeepsTheMembersBeforeIt) {
