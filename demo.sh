@@ -8,6 +8,7 @@ cmake --build build/release -j "$(nproc)" --target diskomat dkmsplit
 # The demo works on copies, so writing a label does not change the samples.
 mkdir -p build/demo/disks
 cp -n samples/*.img build/demo/disks/
+cp -n samples/DISKOMAT.CNF build/demo/
 cd build/demo
 export DKMDRIVE_A="$PWD/disks/*.img"
 exec ../release/diskomat "$@"
