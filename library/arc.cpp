@@ -101,13 +101,4 @@ void arcscan(host::InFile& f, const char* spec, const char* name) {
     if (cfg.libcomments) arccomments(scan, f.tell());
 }
 
-void arcadd(const char* spec, const char* name) {
-    std::string path = libpath(spec, name);
-    std::unique_ptr<host::InFile> f = host::open_in(path);
-    if (!f) {
-        libnoopen(path);
-        return;
-    }
-    bufferedfile in(*f);
-    arcscan(in, spec, name);
-}
+void arcadd(const char* spec, const char* name) { libread(spec, name, arcscan); }

@@ -67,6 +67,17 @@ void libnoopen(const std::string& path) {
     scrnewline(1);
 }
 
+void libread(const char* spec, const char* name, void (*walk)(host::InFile&, const char*, const char*)) {
+    std::string path = libpath(spec, name);
+    std::unique_ptr<host::InFile> f = host::open_in(path);
+    if (!f) {
+        libnoopen(path);
+        return;
+    }
+    bufferedfile in(*f);
+    walk(in, spec, name);
+}
+
 void libcorrupt(const libscan& scan, const char* message) {
     std::string dir = libpath(scan.spec, "");
     putname(dir.c_str());

@@ -96,13 +96,4 @@ void lzhscan(host::InFile& f, const char* spec, const char* name) {
     libcorrupt(scan, CORRUPT);
 }
 
-void lzhadd(const char* spec, const char* name) {
-    std::string path = libpath(spec, name);
-    std::unique_ptr<host::InFile> f = host::open_in(path);
-    if (!f) {
-        libnoopen(path);
-        return;
-    }
-    bufferedfile in(*f);
-    lzhscan(in, spec, name);
-}
+void lzhadd(const char* spec, const char* name) { libread(spec, name, lzhscan); }

@@ -53,6 +53,9 @@ void lbrscan(host::InFile& file, const char* path);
 std::string libpath(const char* spec, const char* name);
 // "Unable to open " and the path on a line.
 void libnoopen(const std::string& path);
+// Opens the library named by spec and name and runs `walk` over it through
+// the read buffer; an unopenable library gets libnoopen.
+void libread(const char* spec, const char* name, void (*walk)(host::InFile&, const char*, const char*));
 // The directory part of the spec, the file name and `message` on a line.
 void libcorrupt(const libscan& scan, const char* message);
 

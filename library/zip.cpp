@@ -195,13 +195,4 @@ void zipscan(host::InFile& f, const char* spec, const char* name) {
     }
 }
 
-void zipadd(const char* spec, const char* name) {
-    std::string path = libpath(spec, name);
-    std::unique_ptr<host::InFile> f = host::open_in(path);
-    if (!f) {
-        libnoopen(path);
-        return;
-    }
-    bufferedfile in(*f);
-    zipscan(in, spec, name);
-}
+void zipadd(const char* spec, const char* name) { libread(spec, name, zipscan); }

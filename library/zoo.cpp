@@ -84,13 +84,4 @@ void zooscan(host::InFile& f, const char* spec, const char* name) {
     }
 }
 
-void zooadd(const char* spec, const char* name) {
-    std::string path = libpath(spec, name);
-    std::unique_ptr<host::InFile> f = host::open_in(path);
-    if (!f) {
-        libnoopen(path);
-        return;
-    }
-    bufferedfile in(*f);
-    zooscan(in, spec, name);
-}
+void zooadd(const char* spec, const char* name) { libread(spec, name, zooscan); }
