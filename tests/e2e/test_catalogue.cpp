@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/programs.h"
+#include "tests/host/test_fat_support.h"
 #include "tests/e2e/tmux.h"
 
 namespace {
@@ -39,80 +39,44 @@ struct ListedDisk {
     bool boot = false;
 };
 
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-// Hidden or system entries ("::/PATH") from the attribute listing.
-std::vector<std::string> hidden_entries(const std::string& image) {
-    std::vector<std::string> hidden;
-    std::istringstream in(slurp(fatdir + image + ".attrib.txt"));
-    for (std::string line; std::getline(in, line);) {
-        size_t path = line.find("::/");
-        if (path == std::string::npos) continue;
-        std::string flags = line.substr(0, path);
-        if (flags.find('H') != std::string::npos || flags.find('S') != std::string::npos)
-            hidden.push_back(line.substr(path + 2));
-    }
-    return hidden;
-}
-
 uint32_t minfo_value(const std::string& text, const std::string& key) {
     size_t at = text.find(key);
     return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(text.substr(at + key.size())));
 }
 
+// The listing of one image as the scan must see it: hidden and system
+// entries (from the attribute listing) left out, "." and ".." dropped.
 ListedDisk read_listing(const std::string& image) {
+    fatfix::Listing listing = fatfix::read_mdir(image);
+    std::map<std::string, std::string> attributes = fatfix::read_attrib(image);
     ListedDisk disk;
-    std::vector<std::string> hidden = hidden_entries(image);
-    auto is_hidden = [&](const std::string& unixpath) {
-        for (const std::string& h : hidden)
-            if (h == unixpath) return true;
-        return false;
-    };
-    std::istringstream in(slurp(fatdir + image + ".mdir.txt"));
-    std::string current, unixdir;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Directory for ::", 0) == 0) {
-            unixdir = line.substr(16);
-            current = unixdir == "/" ? "" : unixdir;
-            for (char& c : current)
-                if (c == '/') c = '\\';
-            disk.dirs[current].path = current;
-            continue;
+    disk.free = static_cast<uint32_t>(listing.bytes_free);
+    for (const std::string& dos : listing.dirs) {
+        std::string path = dos == "\\" ? "" : dos;
+        ListedDir& listed = disk.dirs[path];
+        listed.path = path;
+        std::string mtools_dir = "::" + path + "/";
+        for (char& c : mtools_dir)
+            if (c == '\\') c = '/';
+        for (const fatfix::Row& row : listing.rows[dos]) {
+            if (row.name == "." || row.name == "..") continue;
+            const std::string& flags = attributes[mtools_dir + (row.long_name.empty() ? row.name : row.long_name)];
+            if (flags.find_first_of("HS") != std::string::npos) continue;
+            if (row.dir) {
+                listed.subdirs.push_back(path + "\\" + row.name);
+                continue;
+            }
+            Listed f;
+            size_t dot = row.name.find('.');
+            f.name = row.name.substr(0, dot);
+            f.ext = dot == std::string::npos ? "" : row.name.substr(dot + 1);
+            f.size = row.size;
+            f.date = static_cast<uint16_t>((row.year - 1980) * 512 + row.month * 32 + row.day);
+            f.hour = row.hour;
+            f.minute = row.minute;
+            if (row.name == "COMMAND.COM") disk.boot = true;
+            listed.files.push_back(f);
         }
-        size_t freeat = line.find(" bytes free");
-        if (freeat != std::string::npos) {
-            std::string digits;
-            for (char c : line.substr(0, freeat))
-                if (c >= '0' && c <= '9') digits += c;
-            disk.free = static_cast<uint32_t>(std::stoul(digits));
-            continue;
-        }
-        if (line.size() < 40 || line[4 + 6] == '-' || line[0] == ' ') continue;
-        std::string name = trim(line.substr(0, 8)), ext = trim(line.substr(9, 3));
-        if (name == "." || name == "..") continue;
-        std::string unixpath = (unixdir == "/" ? "/" : unixdir + "/") + name + (ext.empty() ? "" : "." + ext);
-        if (is_hidden(unixpath)) continue;
-        std::string rest = line.substr(13);
-        if (rest.find("<DIR>") != std::string::npos) {
-            disk.dirs[current].subdirs.push_back(current + "\\" + name);
-            continue;
-        }
-        Listed f;
-        f.name = name;
-        f.ext = ext;
-        std::istringstream fields(rest);
-        std::string size, date, time;
-        fields >> size >> date >> time;
-        f.size = static_cast<uint32_t>(std::stoul(size));
-        int y = std::stoi(date.substr(0, 4)), m = std::stoi(date.substr(5, 2)), d = std::stoi(date.substr(8, 2));
-        f.date = static_cast<uint16_t>((y - 1980) * 512 + m * 32 + d);
-        f.hour = std::stoi(time.substr(0, time.find(':')));
-        f.minute = std::stoi(time.substr(time.find(':') + 1));
-        if (name == "COMMAND" && ext == "COM") disk.boot = true;
-        disk.dirs[current].files.push_back(f);
     }
     // Data clusters * cluster bytes, from the boot sector figures.
     std::string info = slurp(fatdir + image + ".minfo.txt");
