@@ -8,6 +8,9 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/maint.h"
+#include "dbfile/dbfile.h"
+#include "dbfile/layout.h"
+#include "host/files.h"
 #include "host/memory.h"
 #include "tests/support/testconsole.h"
 
@@ -113,6 +116,22 @@ TEST_F(ThreeDisks, RemovingTheMiddleDiskRenumbersWhatFollows) {
         else
             EXPECT_EQ(after[k].dir, 0) << k;
     }
+    expect_consistent();
+
+    // What is left saves and loads back whole, with the same counts.
+    dbf::DbOut out;
+    ASSERT_TRUE(dbwrite(out));
+    ASSERT_TRUE(out.finish());
+    uint16_t saved_nf = cat.nf, saved_ns = cat.ns, saved_nv = cat.nv;
+    freeall();
+    std::unique_ptr<host::InFile> in = host::memory_file(out.bytes());
+    uint8_t buffer[512];
+    dbf::DbIn reader(*in, buffer, sizeof buffer);
+    LoadReport report;
+    EXPECT_EQ(dbread(reader, report), LoadStatus::ok);
+    EXPECT_EQ(cat.nf, saved_nf);
+    EXPECT_EQ(cat.ns, saved_ns);
+    EXPECT_EQ(cat.nv, saved_nv);
     expect_consistent();
 }
 
