@@ -49,14 +49,14 @@ void zooscan(host::InFile& file, const char* spec, const char* name);
 // `path` is what the messages of this reader name.
 void lbrscan(host::InFile& file, const char* path);
 
-// The library's full path: the file name in place of the spec's "*.*".
+// The library's full path: the file name in place of the search spec's "*.*".
 std::string libpath(const char* spec, const char* name);
 // "Unable to open " and the path on a line.
 void libnoopen(const std::string& path);
 // Opens the library named by spec and name and runs `walk` over it through
 // the read buffer; an unopenable library gets libnoopen.
 void libread(const char* spec, const char* name, void (*walk)(host::InFile&, const char*, const char*));
-// The directory part of the spec, the file name and `message` on a line.
+// The directory part of the search spec, the file name and `message` on a line.
 void libcorrupt(const libscan& scan, const char* message);
 
 // Reads exactly n bytes; false on a short read or an error.

@@ -229,7 +229,7 @@ TEST_F(ScanTest, PagerPausesBeforeTheLineThatWouldFillTheScreen) {
     size_t more = out.find("--More--");
     ASSERT_NE(more, std::string::npos);
     EXPECT_EQ(std::count(out.begin(), out.begin() + more, '\n'), 24);
-    // The spec line and F100..F122 stand before the pause; F123 is the 25th line.
+    // The search spec line and F100..F122 stand before the pause; F123 is the 25th line.
     EXPECT_LT(out.find("F122"), more);
     EXPECT_GT(out.find("F123"), more);
 }
