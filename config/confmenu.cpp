@@ -12,6 +12,7 @@
 #include "core/program.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
+#include "host/terminal.h"
 #include "library/library.h"
 #include "reports/speclist.h"
 
@@ -312,6 +313,9 @@ bool fittables(int mode, Limits& remembered) {
     if ((getkey() & 0xFF) == KEY_ESC) {
         conraw(2);
         scrclear(1);
+        // The cleared screen, with the cursor home, is what the user gets
+        // back, as on every other way out.
+        host::console().release();
         std::exit(1);
     }
     return false;
