@@ -128,8 +128,13 @@ void putdkm() {
         }
     }
     if (!writefile(name)) {
-        // The last good database goes back under its own name.
-        if (moved) host::rename_file(bak.get(), name);
+        // The last good database goes back under its own name, and the
+        // screen, which said it was renamed, says so.
+        if (moved && host::rename_file(bak.get(), name)) {
+            scrputs("Old file put back as ", 1);
+            scrputs(name, 1);
+            scrnewline(1);
+        }
         return;
     }
     scrputs("\nReady", 1);

@@ -439,6 +439,8 @@ TEST_F(Commands, SaveOntoAFullDiskReportsItAndKeepsTheOldDatabase) {
         undo();
         EXPECT_NE(out.find("Error writing file - hit any key"), std::string::npos) << out;
         EXPECT_EQ(out.find("Ready"), std::string::npos);
+        // With backups the old file was renamed first; the screen says it is back.
+        EXPECT_EQ(out.find("Old file put back as " + db().string()) != std::string::npos, c.makebak == 1) << out;
         EXPECT_TRUE(cat.unsaved);
         EXPECT_FALSE(cat.dbnamed);
         EXPECT_EQ(testcon::pending(), 0u);
