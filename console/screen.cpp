@@ -4,19 +4,20 @@
 // line input in lineinput.cpp, the macros in macros.cpp and macroedit.cpp,
 // the pager and the standard prompts in pager.cpp.
 //
-// Mode 0 writes a byte stream for the terminal: the layer's own escape
-// sequences as they are, and every text character as its code-page-437
-// glyph, so that control bytes inside names or comments are shown, never
-// acted on. Modes 1 and 2 store cells in host::textbuffer(), which the
-// back end repaints onto the terminal.
+// Mode 0 writes a byte stream for the terminal through AnsiOut
+// (ansiout.h): the layer's own escape sequences as they are, and every text
+// character as its code-page-437 glyph, so that control bytes inside names
+// or comments are shown, never acted on; the cells follow what it writes.
+// Modes 1 and 2 store cells in host::textbuffer(), which the back end
+// repaints onto the terminal.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "console/ansiout.h"
 #include "console/console.h"
-#include "host/cp437.h"
 #include "host/terminal.h"
 #include "host/video.h"
 
@@ -28,44 +29,18 @@ uint16_t screenlines = 0;
 
 namespace {
 
-// Row counts beyond this cannot be addressed by a 16-bit byte position.
-constexpr int MAX_ROWS = 400;
-
-// A mode number other than the two direct ones (a damaged configuration
-// file) works as mode 0 rather than writing into a buffer nobody shows.
-bool direct() { return con.mode == 1 || con.mode == 2; }
-
-host::TextBuffer& vram() {
-    host::TextBuffer& video = host::textbuffer();
-    int rows = std::clamp<int>(con.rows, 1, MAX_ROWS);
-    if (video.rows() != rows) video.resize(rows, con.blank);
-    video.mode = direct() ? con.mode : 0;
-    return video;
-}
-
-// The layer's own bytes for the terminal (mode 0).
-void dosout(std::string_view bytes) {
-    host::console().write(bytes);
-}
-
-// A text character for the terminal (mode 0): a line feed is a new line,
-// every other byte its glyph.
-void textchar(std::string& out, uint8_t c) {
-    if (c == '\n') out += "\r\n";
-    else host::append_glyph(out, c);
-}
-
 void toreport(std::string_view text) {
     if (con.report == nullptr || con.report == stdout) {
         // Standard output is the terminal's: keep it in order with the rest.
         host::console().report(text);
+        if (!directmode()) AnsiOut().shown(text);
         return;
     }
     std::fwrite(text.data(), 1, text.size(), con.report);
 }
 
 void store(uint8_t c, uint8_t attr) {
-    vram().store(con.pos, c, attr);
+    screencells().store(con.pos, c, attr);
     con.pos = static_cast<uint16_t>(con.pos + 2);
 }
 
@@ -79,15 +54,6 @@ void block_end() {
     host::console().touched();
 }
 
-std::string attrsequence(int which) {
-    static constexpr unsigned codes[4][2] = {{0, 0}, {1, 1}, {5, 5}, {1, 5}};
-    unsigned kind = con.colortab[which] & 3;
-    char seq[48];
-    std::snprintf(seq, sizeof seq, "\x1b[0;%u;%u;3%u;4%um", codes[kind][0], codes[kind][1],
-                  static_cast<unsigned>(con.colortab[4 + which] & 7), static_cast<unsigned>(con.colortab[8 + which] & 7));
-    return seq;
-}
-
 uint16_t length16(const char* text) { return static_cast<uint16_t>(std::strlen(text)); }
 
 }  // namespace
@@ -97,25 +63,25 @@ void scrclear(int toscreen) {
     con.menuonscreen = 0;
     con.msgarea = 0;
     con.pos = 0;
-    if (!direct()) {
-        dosout("\x1b[H\x1b[2J");
+    if (!directmode()) {
+        AnsiOut().clearscreen();
         return;
     }
     con.blank = static_cast<uint16_t>(con.attr * 256 + 0x20);
     block_begin();
-    host::TextBuffer& video = vram();
+    host::TextBuffer& video = screencells();
     video.fill(0, static_cast<uint32_t>(video.rows()) * host::VIDEO_COLUMNS, con.blank);
     block_end();
 }
 
 void screol(int toscreen) {
     if (!toscreen) return;
-    if (!direct()) {
-        dosout("\x1b[K");
+    if (!directmode()) {
+        AnsiOut().eraseline();
         return;
     }
     block_begin();
-    vram().fill(con.pos, host::VIDEO_COLUMNS - (con.pos % host::ROW_BYTES) / 2, con.blank);
+    screencells().fill(con.pos, host::VIDEO_COLUMNS - (con.pos % host::ROW_BYTES) / 2, con.blank);
     block_end();
 }
 
@@ -128,9 +94,9 @@ void scrclrlines(int first, int last) {
 }
 
 void scrcursor(int toscreen) {
-    if (!toscreen || !direct()) return;
+    if (!toscreen || !directmode()) return;
     con.reg_cursor = static_cast<uint16_t>(con.pos / 2);
-    vram().cursor = con.reg_cursor;
+    screencells().cursor = con.reg_cursor;
 }
 
 void scrcga(uint8_t modectl, uint8_t colorsel) {
@@ -139,10 +105,10 @@ void scrcga(uint8_t modectl, uint8_t colorsel) {
 }
 
 void scrscroll(uint16_t n) {
-    if (!direct()) return;
+    if (!directmode()) return;
     if (static_cast<uint32_t>(con.pos / 2) + n >= static_cast<uint32_t>(con.rows) * host::VIDEO_COLUMNS) {
         block_begin();
-        vram().scrollup(con.blank);
+        screencells().scrollup(con.blank);
         block_end();
         con.pos = static_cast<uint16_t>(con.pos >= host::ROW_BYTES ? con.pos - host::ROW_BYTES : 0);
         con.menuonscreen = 0;
@@ -154,12 +120,13 @@ void scrspaces(int16_t n, int toscreen) {
     if (n >= 0) {
         if (!toscreen) {
             toreport(std::string(static_cast<size_t>(n), ' '));
-        } else if (!direct()) {
-            dosout(std::string(static_cast<size_t>(n), ' '));
+        } else if (!directmode()) {
+            AnsiOut out;
+            for (int i = 0; i < n; ++i) out.text(' ');
         } else {
             scrscroll(static_cast<uint16_t>(n));
             block_begin();
-            vram().fill(con.pos, static_cast<uint32_t>(n), con.blank);
+            screencells().fill(con.pos, static_cast<uint32_t>(n), con.blank);
             block_end();
             con.pos = static_cast<uint16_t>(con.pos + 2 * n);
         }
@@ -167,18 +134,20 @@ void scrspaces(int16_t n, int toscreen) {
     }
     if (!toscreen) return;
     int back = -static_cast<int>(n);
-    if (!direct()) dosout(std::string(static_cast<size_t>(back), '\b'));
-    else con.pos = static_cast<uint16_t>(con.pos - 2 * back);
+    if (!directmode()) {
+        AnsiOut out;
+        for (int i = 0; i < back; ++i) out.backspace();
+    } else {
+        con.pos = static_cast<uint16_t>(con.pos - 2 * back);
+    }
 }
 
 void scrputc(uint8_t c, int toscreen) {
     if (!toscreen) {
         char ch = static_cast<char>(c);
         toreport(std::string_view(&ch, 1));
-    } else if (!direct()) {
-        std::string out;
-        textchar(out, c);
-        dosout(out);
+    } else if (!directmode()) {
+        AnsiOut().text(c);
     } else {
         scrscroll(1);
         store(c, con.attr);
@@ -192,15 +161,14 @@ void scrputs(const char* text, int toscreen) {
         toreport(text);
         return;
     }
-    if (!direct()) {
-        std::string out;
+    if (!directmode()) {
+        AnsiOut out;
         for (const char* p = text; *p; ++p) {
             uint8_t c = static_cast<uint8_t>(*p);
-            if (c == '\f') out += attrsequence(1);
-            else if (c == '\t') out += attrsequence(0);
-            else textchar(out, c);
+            if (c == '\f') out.attribute(1);
+            else if (c == '\t') out.attribute(0);
+            else out.text(c);
         }
-        dosout(out);
         return;
     }
     scrscroll(length16(text));
@@ -222,11 +190,11 @@ void scrline(const char* text, int toscreen) {
 
 void scrputhl(const char* text) {
     if (text == nullptr) return;
-    if (!direct()) {
-        std::string out = attrsequence(1);
-        for (const char* p = text; *p; ++p) textchar(out, static_cast<uint8_t>(*p));
-        out += attrsequence(0);
-        dosout(out);
+    if (!directmode()) {
+        AnsiOut out;
+        out.attribute(1);
+        for (const char* p = text; *p; ++p) out.text(static_cast<uint8_t>(*p));
+        out.attribute(0);
         return;
     }
     scrscroll(length16(text));
@@ -251,17 +219,17 @@ void field(int16_t width, const char* text, int toscreen, bool highlight) {
         cut = std::strlen(text) > n;
         toreport(std::string_view(text, n));
         left -= static_cast<int>(n);
-    } else if (!direct()) {
-        std::string out = highlight ? attrsequence(1) : std::string();
+    } else if (!directmode()) {
+        AnsiOut out;
+        if (highlight) out.attribute(1);
         for (const char* p = text; *p; ++p) {
             if (--left < 0) {
                 cut = true;
                 break;
             }
-            textchar(out, static_cast<uint8_t>(*p));
+            out.text(static_cast<uint8_t>(*p));
         }
-        if (highlight) out += attrsequence(0);
-        dosout(out);
+        if (highlight) out.attribute(0);
     } else {
         scrscroll(static_cast<uint16_t>(width));
         uint8_t attr = highlight ? con.highlight : con.attr;
@@ -287,8 +255,8 @@ void scrfieldhl(int16_t width, const char* text) { field(width, text, 1, true); 
 void scrnewline(int toscreen) {
     if (!toscreen) {
         toreport("\n");
-    } else if (!direct()) {
-        dosout("\r\n");
+    } else if (!directmode()) {
+        AnsiOut().newline();
     } else {
         con.pos = static_cast<uint16_t>(con.pos + host::ROW_BYTES - con.pos % host::ROW_BYTES);
         scrscroll(0);
@@ -296,19 +264,17 @@ void scrnewline(int toscreen) {
 }
 
 void scrcr() {
-    if (!direct()) dosout("\r");
+    if (!directmode()) AnsiOut().cr();
     else con.pos = static_cast<uint16_t>(con.pos - con.pos % host::ROW_BYTES);
 }
 
 void scrgoto(int column, int row, int toscreen) {
     if (!toscreen) return;
-    if (direct()) {
+    if (directmode()) {
         con.pos = static_cast<uint16_t>(row * host::ROW_BYTES + column * 2);
         return;
     }
-    char seq[32];
-    std::snprintf(seq, sizeof seq, "\x1b[%u;%uH", static_cast<unsigned>(row + 1), static_cast<unsigned>(column + 1));
-    dosout(seq);
+    AnsiOut().moveto(column, row);
 }
 
 void scrbeep() { host::console().bell(); }
@@ -327,8 +293,8 @@ int scrint(int16_t value, int width, int toscreen) { return scrlong(value, width
 
 void scrattr(int which) {
     if (which < 0 || which > 2) return;
-    if (!direct()) {
-        dosout(attrsequence(which));
+    if (!directmode()) {
+        AnsiOut().attribute(which);
         return;
     }
     con.attr = which == 0 ? con.normal : which == 1 ? con.highlight : con.status;
@@ -380,7 +346,7 @@ int putmsg(const char* text, int options) {
 
 void conopen() {
     host::set_break_flag(&brkflag);
-    vram();
+    screencells();
     host::console().flush();
 }
 

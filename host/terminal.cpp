@@ -170,6 +170,10 @@ public:
             out_ += "\x1b[?25l";
             out_ += repaint(video, shown_);
             out_ += "\x1b[?25h";
+        } else {
+            // Mode 0 writes on the screen itself: a direct mode coming back
+            // repaints it whole.
+            shown_.forget();
         }
         write_all(STDOUT_FILENO, out_.data(), out_.size());
         out_.clear();

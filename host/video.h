@@ -1,7 +1,8 @@
 // The text video memory of the direct screen modes: rows x 80 cells of two
 // bytes (character, attribute) addressed by byte offset, the cursor-location
-// register, and the repaint that brings a terminal in line with it by
-// sending only the cells that changed.
+// register (mode 0 keeps the cells in step with what it writes), and the
+// repaint that brings a terminal in line with it by sending only the cells
+// that changed.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,13 @@ struct TextBuffer {
     std::vector<uint8_t> cells;   // rows * 160 bytes
     uint16_t cursor = 0;          // cursor-location register: a cell index
     int mode = 0;                 // 0 nothing shown, 1 monochrome, 2 colour adapter
+    // While mode 0 writes its byte stream on the terminal the cells follow
+    // it (as the DOS console driver writes into this very memory), the
+    // cursor being the terminal's. These are the rest of the terminal's
+    // state: the attribute of the last SGR it was sent, and whether the
+    // cursor stands past the last column, the next character wrapping.
+    uint8_t streamattr = 0x07;
+    bool wrap = false;
 
     int rows() const { return static_cast<int>(cells.size() / ROW_BYTES); }
     // Makes it `rows` rows, keeping what fits and filling new rows with blank.

@@ -62,8 +62,8 @@ void start(int mode, int rows) {
     macropreset();
     // A fresh, blank screen in the built-in colours.
     host::TextBuffer& video = host::textbuffer();
-    video.cells.clear();
-    video.cursor = 0;
+    video = host::TextBuffer{};
+    video.mode = mode == 1 || mode == 2 ? mode : 0;
     video.resize(rows, 0x0720);
     scrcolors(0);
     scrattr(0);
