@@ -1,7 +1,7 @@
 // The real terminal back end, run in a child process on a pseudo-terminal:
 // raw while the program runs, the terminal exactly as found after every way
 // out, keys decoded as they arrive (with the ESC timeout), SIGINT only a
-// break, and the end of piped input.
+// break, the end of piped input, and what a change of screen mode shows.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,7 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "console/console.h"
 #include "host/terminal.h"
+#include "host/video.h"
 
 namespace {
 
@@ -236,6 +238,56 @@ TEST(Terminal, PipedInputIsDecodedUntilItEnds) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 31);
+}
+
+// The text after `marker` in the child's output (empty when it is missing).
+std::string after(const std::string& output, const std::string& marker) {
+    size_t at = output.find(marker);
+    return at == std::string::npos ? std::string() : output.substr(at + marker.size());
+}
+
+TEST(Terminal, DirectModeAfterModeZeroIsRepaintedWhole) {
+    Child child = spawn([](host::ConsoleBackend& terminal) {
+        host::TextBuffer& video = host::textbuffer();
+        video = host::TextBuffer{};
+        video.resize(25, 0x0720);
+        video.mode = 2;
+        video.store(0, 'Q', 0x07);
+        ready(terminal);
+        // Mode 0 clears the terminal; the same cells must come back.
+        video.mode = 0;
+        terminal.write("\x1b[H\x1b[2JZAP");
+        terminal.flush();
+        video.mode = 2;
+        terminal.flush();
+        terminal.write("END");
+        terminal.release();
+    });
+    ASSERT_TRUE(child.read_until("END"));
+    EXPECT_NE(after(child.output, "ZAP").find('Q'), std::string::npos) << child.output;
+    child.wait();
+    close(child.master);
+}
+
+TEST(Terminal, LeavingADirectModeShowsItsLastCellsFirst) {
+    Child child = spawn([](host::ConsoleBackend& terminal) {
+        ready(terminal);
+        con.mode = 2;
+        scrputs("direct", 1);
+        // No key wait in between: the switch itself must show the cells.
+        con.mode = 0;
+        scrputs("ZAP", 1);
+        conflush();
+        terminal.write("END");
+        terminal.release();
+    });
+    ASSERT_TRUE(child.read_until("END"));
+    std::string shown = after(child.output, "READY");
+    size_t direct = shown.find("direct"), zap = shown.find("ZAP");
+    EXPECT_NE(direct, std::string::npos) << child.output;
+    EXPECT_LT(direct, zap) << child.output;
+    child.wait();
+    close(child.master);
 }
 
 }  // namespace
