@@ -1,10 +1,12 @@
 // The terminal side of the console: repainting the direct-mode screen by
-// difference, and decoding a stream of keys.
+// difference, DOS-calls output of a listing, and decoding a stream of keys.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "console/console.h"
 #include "host/keydecode.h"
+#include "host/terminal.h"
 #include "host/video.h"
 
 namespace {
@@ -47,6 +49,38 @@ void BM_RepaintOneRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintOneRow);
+
+// A terminal that takes the bytes and drops them.
+class NullTerminal final : public host::ConsoleBackend {
+public:
+    void write(std::string_view bytes) override { sent += bytes.size(); }
+    void report(std::string_view text) override { sent += text.size(); }
+    void bell() override {}
+    void touched() override {}
+    void flush() override {}
+    int readkey() override { return -1; }
+    int peekkey() override { return -1; }
+    void release() override {}
+    bool size(int&, int&) override { return false; }
+    size_t sent = 0;
+};
+
+// Listing lines on the DOS-calls screen: the text as glyphs, the cells kept
+// in step, the screen scrolling at its bottom row.
+void BM_ModeZeroListing(benchmark::State& state) {
+    NullTerminal terminal;
+    host::set_console(&terminal);
+    con = ConsoleState{};
+    scrclear(1);
+    const char line[] = "COMMAND  COM     25307 03-17-87 12:00:00 \fDOS330\t      \\UTIL\\ARCHIVE some comment";
+    for (auto _ : state) {
+        scrputs(line, 1);
+        scrnewline(1);
+    }
+    host::set_console(nullptr);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (sizeof line - 1)));
+}
+BENCHMARK(BM_ModeZeroListing);
 
 void BM_DecodeKeys(benchmark::State& state) {
     std::string burst;

@@ -12,7 +12,7 @@ namespace {
 
 // Row counts beyond this cannot be addressed by a 16-bit byte position.
 constexpr int MAX_ROWS = 400;
-constexpr int COLUMNS = host::VIDEO_COLUMNS;
+constexpr unsigned COLUMNS = host::VIDEO_COLUMNS;
 
 }  // namespace
 
@@ -133,7 +133,7 @@ void AnsiOut::moveto(int column, int row) {
     std::snprintf(seq, sizeof seq, "\x1b[%u;%uH", r, c);
     bytes_ += seq;
     const unsigned rr = std::clamp(r, 1u, static_cast<unsigned>(cells_.rows()));
-    const unsigned cc = std::clamp(c, 1u, static_cast<unsigned>(COLUMNS));
+    const unsigned cc = std::clamp(c, 1u, COLUMNS);
     cells_.wrap = false;
     cells_.cursor = static_cast<uint16_t>((rr - 1) * COLUMNS + cc - 1);
 }
