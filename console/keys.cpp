@@ -34,8 +34,8 @@ void check_terminal_size() {
     if (!host::console().size(rows, columns)) return;
     int wanted_columns = con.columns < 80 ? 80 : con.columns;
     if (rows >= con.rows && columns >= wanted_columns) return;
-    std::snprintf(msgbuf, sizeof msgbuf, "The terminal has %d rows of %d columns, the screen needs %d of %d",
-                  rows, columns, con.rows, wanted_columns);
+    std::snprintf(msgbuf, sizeof msgbuf, "Terminal is %dx%d, needs %dx%d",
+                  columns, rows, wanted_columns, con.rows);
     putmsg(msgbuf, MSG_QUIET);
 }
 

@@ -167,6 +167,11 @@ public:
             shown_.forget();
         }
         if (video.mode != 0) {
+            int rows = 0, columns = 0;
+            if (size(rows, columns)) {
+                shown_.rows = rows;
+                shown_.columns = columns;
+            }
             out_ += "\x1b[?25l";
             out_ += repaint(video, shown_);
             out_ += "\x1b[?25h";

@@ -77,10 +77,13 @@ std::string repaint(const TextBuffer& now, ShownScreen& shown) {
     }
     int current_attr = -1;
     int at_row = -1, at_col = -1;   // where the terminal's cursor stands
+    int rows = shown.rows > 0 ? std::min(shown.rows, now.rows()) : now.rows();
+    int columns = shown.columns > 0 ? std::min(shown.columns, VIDEO_COLUMNS) : VIDEO_COLUMNS;
     char move[24];
     for (size_t i = 0; i + 1 < now.cells.size(); i += 2) {
         if (!whole && now.cells[i] == shown.cells[i] && now.cells[i + 1] == shown.cells[i + 1]) continue;
         int row = static_cast<int>(i / ROW_BYTES), col = static_cast<int>(i % ROW_BYTES) / 2;
+        if (row >= rows || col >= columns) continue;
         if (row != at_row || col != at_col) {
             std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, col + 1);
             out += move;
@@ -98,11 +101,12 @@ std::string repaint(const TextBuffer& now, ShownScreen& shown) {
         at_col = col + 1;
         // The last column leaves the cursor in the terminal's pending-wrap
         // state; say where the next cell goes instead of trusting it.
-        if (at_col >= VIDEO_COLUMNS) at_row = -1;
+        if (at_col >= columns) at_row = -1;
     }
     if (current_attr >= 0) out += "\x1b[0m";
     int cursor_row = now.cursor / VIDEO_COLUMNS, cursor_col = now.cursor % VIDEO_COLUMNS;
-    if (now.rows() > 0 && cursor_row >= now.rows()) cursor_row = now.rows() - 1;
+    if (rows > 0 && cursor_row >= rows) cursor_row = rows - 1;
+    if (cursor_col >= columns) cursor_col = columns - 1;
     std::snprintf(move, sizeof move, "\x1b[%d;%dH", cursor_row + 1, cursor_col + 1);
     out += move;
     return out;

@@ -42,6 +42,10 @@ TextBuffer& textbuffer();
 struct ShownScreen {
     std::vector<uint8_t> cells;   // empty: unknown, the next repaint is whole
     int mode = 0;
+    // The terminal's size (0: as large as the buffer). Cells beyond it are
+    // not sent: on a smaller terminal they would wrap onto the next row
+    // and scroll the whole picture away.
+    int rows = 0, columns = 0;
     void forget() { cells.clear(); }
 };
 

@@ -79,6 +79,28 @@ TEST(Video, RepaintSendsOnlyWhatChanged) {
     EXPECT_NE(host::repaint(video, shown).find("\x1b[2J"), std::string::npos);
 }
 
+TEST(Video, RepaintOfASmallerTerminalSendsOnlyWhatFitsOnIt) {
+    host::TextBuffer video;
+    video.mode = 2;
+    video.resize(25, 0x0720);
+    host::ShownScreen shown;
+    shown.rows = 20;
+    shown.columns = 60;
+    host::repaint(video, shown);
+    video.store(2 * (3 * 80 + 59), 'a', 0x07);   // the last column that fits
+    video.store(2 * (3 * 80 + 60), 'b', 0x07);   // would wrap onto the next row
+    video.store(2 * (22 * 80), 'c', 0x07);       // below the terminal
+    video.cursor = 24 * 80 + 70;
+    EXPECT_EQ(host::repaint(video, shown), "\x1b[4;60H\x1b[0;37;40ma\x1b[0m\x1b[20;60H");
+
+    // Grown to the full size, the cells it could not show are sent.
+    shown.rows = 25;
+    shown.columns = 80;
+    std::string grown = host::repaint(video, shown);
+    EXPECT_NE(grown.find("\x1b[4;61Hb"), std::string::npos) << grown;
+    EXPECT_NE(grown.find("\x1b[23;1Hc"), std::string::npos) << grown;
+}
+
 TEST(Video, InvisibleMonochromeCellsShowNothing) {
     host::TextBuffer video;
     video.mode = 1;
