@@ -103,7 +103,7 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     }
     if (key == 'E') {
         scrputs("Enter name for this disk: ", 1);
-        char* typed = getname(DISKNAME_LEN, 1);
+        char* typed = getname(DISKNAME_LEN + 1, 1);
         if (typed == nullptr && abortflag) return Step::done;
         if (typed == nullptr || typed[0] == '\0') {
             dkmfree(typed);

@@ -12,7 +12,7 @@
 
 char* putlabel(const char* drive) {
     scrputs("\nEnter desired volume name: ", 1);
-    char* typed = getname(DISKNAME_LEN, 1);
+    char* typed = getname(DISKNAME_LEN + 1, 1);
     if (typed == nullptr) return nullptr;
     if (typed[0] == '\0') {
         dkmfree(typed);

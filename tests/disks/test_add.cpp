@@ -80,6 +80,15 @@ TEST_F(AddTest, UnlabelledDiskNamedByHand) {
     EXPECT_NE(out.find("Name used but not written to disk\n"), std::string::npos);
 }
 
+TEST_F(AddTest, TypedNameHoldsElevenCharactersAndNoMore) {
+    typedisk("elevenchars+");
+    testcon::keys({'x'});
+    diskadd(ADD_DISKS);
+    ASSERT_EQ(cat.nv, 1);
+    EXPECT_STREQ(cat.disks[0].name, "ELEVENCHARS");
+    EXPECT_EQ(testcon::bells(), 1);
+}
+
 TEST_F(AddTest, EndsWithoutReadingTheDriveOnAnyOtherKey) {
     mapdrive('A', "");   // reading the drive now would complain
     for (uint16_t key : {uint16_t{'N'}, uint16_t{KEY_ENTER}, uint16_t{KEY_ESC}, uint16_t{'a'}}) {

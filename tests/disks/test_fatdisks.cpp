@@ -201,6 +201,7 @@ TEST_F(FatTest, LabelWrittenOnUnlabelledAndChangedOnLabelled) {
         {"unlabelled160.img", "abc", "New volume label written", "ABC        "},
         {"fat12.img", "abc", "Volume label changed", "ABC        "},
         {"fat12.img", "FAT12 DISK", "Volume label changed", "FAT12 DISK "},
+        {"fat12.img", "eleven char", "Volume label changed", "ELEVEN CHAR"},
         {"nobpb360.img", "old disk", "New volume label written", "OLD DISK   "},
     };
     for (const Case& c : cases) {
