@@ -49,6 +49,17 @@ TEST_F(CommandTest, DirListsTypedSpecOrWholeDisk) {
     EXPECT_FALSE(cat.unsaved);
 }
 
+TEST_F(CommandTest, DirTakesASpecOfFiftyNineCharacters) {
+    makefile(root / "ABCDEFGH" / "ABCDEFGH" / "ABCDEFGH" / "ABCDEFGH" / "ABCDEFGH" / "ABCDE" / "DEEP.EXE", 1, 2000,
+             1, 1, 0, 0, 0);
+    const std::string spec = "A:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDE\\*.EXE";
+    ASSERT_EQ(spec.size(), 59u);
+    testcon::type(spec);
+    testcon::keys({KEY_ENTER, ' '});
+    dircmd();
+    EXPECT_NE(output().find(spec + "\n  DEEP.EXE\n"), std::string::npos) << output();
+}
+
 TEST_F(CommandTest, DirEscReturnsAtOnce) {
     testcon::keys({KEY_ESC});
     dircmd();
