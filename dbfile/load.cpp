@@ -49,12 +49,20 @@ void note_failure(LoadReport& r, uint16_t index, size_t imagebytes) {
         std::strcpy(r.baddisk, "?");
 }
 
-bool subdir_ok(uint16_t index, uint16_t disk) { return index == 0 ? disk == 0 : disk < cat.nv; }
+// Removing a disk takes out one block of subdirectories and one block of
+// entries and renumbers what follows, so both tables must keep the disks
+// in index order, and an entry may only point into its own disk.
+bool subdir_ok(uint16_t index, uint16_t disk) {
+    if (index == 0) return disk == 0;
+    return disk < cat.nv && (index == 1 || disk >= cat.dirdisk[index - 1]);
+}
 
 bool file_ok(uint16_t index, const filerec& f) {
-    if (diskof(f) >= cat.nv) return false;
+    uint16_t disk = diskof(f);
+    if (disk >= cat.nv || (index > 0 && disk < diskof(cat.files[index - 1]))) return false;
     // A member names its library file, which always comes before it.
-    return ismember(f) ? f.dir < index : f.dir < cat.ns;
+    if (ismember(f)) return f.dir < index && !ismember(cat.files[f.dir]) && diskof(cat.files[f.dir]) == disk;
+    return f.dir < cat.ns && (f.dir == 0 || cat.dirdisk[f.dir] == disk);
 }
 
 // Reads a comment or category into *slot; empty texts stay null.

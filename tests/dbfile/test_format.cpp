@@ -213,6 +213,15 @@ TEST_F(Format, DamagedFilesAreRefusedWithWhereTheyBrokeAndLeaveTheEmptyCatalogue
          1, 1, 4, "MEM.DOC@A LAST.DAT@?"},
         {"file in no subdirectory", [](const Damaged& d) { return poke(d.base, d.rec(4) + 23, {2}); },
          LoadStatus::readerror, 1, 1, 4, "MEM.DOC@A LAST.DAT@A"},
+        {"file in another disk's subdirectory", [](const Damaged& d) { return poke(d.base, d.rec(4) + 23, {1}); },
+         LoadStatus::readerror, 1, 1, 4, "MEM.DOC@A LAST.DAT@A"},
+        {"files out of disk order", [](const Damaged& d) { return poke(d.base, d.rec(1) + 21, {1}); },
+         LoadStatus::readerror, 1, 1, 2, "FILE1.TXT@B PACK.ZIP@A"},
+        {"member of another disk's library",
+         [](const Damaged& d) { return poke(poke(d.base, d.rec(3) + 21, {1, 0x80}), d.rec(4) + 21, {1}); },
+         LoadStatus::readerror, 1, 1, 3, "PACK.ZIP@A MEM.DOC@B"},
+        {"member of a member", [](const Damaged& d) { return poke(d.base, d.rec(4) + 21, {0, 0x80, 3}); },
+         LoadStatus::readerror, 1, 1, 4, "MEM.DOC@A LAST.DAT@A"},
         {"member before its library", [](const Damaged& d) { return poke(d.base, d.rec(3) + 23, {3}); },
          LoadStatus::readerror, 1, 1, 3, "PACK.ZIP@A MEM.DOC@A"},
         {"marker FFh", [](const Damaged& d) { return poke(d.base, d.rec(1) + 25, {0xFF}); }, LoadStatus::readerror,
@@ -251,6 +260,23 @@ TEST_F(Format, TheUndamagedBaseOfTheDamageCasesLoads) {
     EXPECT_EQ(sample::load(d.base, report), LoadStatus::ok);
     EXPECT_EQ(cat.nf, 8);
     EXPECT_STREQ(cat.files[7].category, "cat");
+}
+
+TEST_F(Format, SubdirectoriesOutOfDiskOrderAreRefused) {
+    sample::tables();
+    uint16_t a = sample::disk("A", 1, 1, 0, 1, 0, 'N');
+    uint16_t b = sample::disk("B", 1, 1, 0, 1, 0, 'N');
+    uint16_t onb = sample::subdir(b, "\\X");
+    uint16_t ona = sample::subdir(a, "\\Y");
+    sample::file("", "ID", a, 0);
+    sample::file("", "ID", a, ona);
+    sample::file("", "ID", b, 0);
+    sample::file("", "ID", b, onb);
+    LoadReport report;
+    EXPECT_EQ(sample::load(sample::image(), report), LoadStatus::readerror);
+    EXPECT_EQ(report.lastsub, 1);
+    EXPECT_EQ(report.lastfile, -1);
+    expect_empty_catalogue();
 }
 
 TEST_F(Format, CountsAboveTheLimitsOrTheTablesAreRefused) {
