@@ -1,0 +1,48 @@
+// The S command's shell: whether it started is told apart from how the
+// user's session in it ended.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "host/shell.h"
+#include "tests/host/test_fat_support.h"
+
+namespace {
+
+using fatfix::TempDir;
+
+class Shell : public ::testing::Test {
+protected:
+    void TearDown() override { unsetenv("COMSPEC"); }
+    // A shell that runs `body` and exits.
+    std::string script(const std::string& name, const std::string& body) {
+        std::string path = t_.put(name, "#!/bin/sh\n" + body + "\n");
+        chmod(path.c_str(), 0755);
+        return path;
+    }
+    TempDir t_;
+};
+
+TEST_F(Shell, StartedShellCountsWhateverItsExitStatus) {
+    struct Case {
+        const char* name;
+        std::string shell;
+        bool started;
+    } cases[] = {
+        {"ends well", script("ok.sh", "exit 0"), true},
+        {"ends in failure", script("fails.sh", "exit 1"), true},
+        // A session whose last command was not found leaves the shell with 127.
+        {"last command not found", script("notfound.sh", "exit 127"), true},
+        {"no such shell", t_.file("missing.sh"), false},
+        {"not executable", t_.put("plain.txt", "exit 0\n"), false},
+    };
+    for (const Case& c : cases) {
+        setenv("COMSPEC", c.shell.c_str(), 1);
+        EXPECT_EQ(host::run_shell(), c.started) << c.name;
+    }
+}
+
+}  // namespace
