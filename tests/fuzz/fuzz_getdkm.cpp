@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes to the database reader. Whatever it accepts must be
 // a consistent catalogue (every index inside the tables) that saves and
-// reads back to the same bytes; nothing may crash, hang or read out of
-// bounds, and nothing may leak.
+// reads back to the same bytes, and that stays consistent while its disks
+// are removed one by one; nothing may crash, hang or read out of bounds,
+// and nothing may leak.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "config/settings.h"
 #include "core/catalog.h"
+#include "core/maint.h"
 #include "dbfile/dbfile.h"
 #include "host/files.h"
+#include "tests/fuzz/quietconsole.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ void check(bool ok) {
 }
 
 bool setup() {
+    fuzzsupport::quiet_console();
     cfg.maxfiles = 300;
     cfg.maxsubdirs = 40;
     cfg.maxdisks = 20;
@@ -63,5 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dbf::DbOut second;
     check(dbwrite(second));
     check(second.bytes() == first.bytes());
+    while (cat.nv > 0) {
+        uint16_t nv = cat.nv;
+        check(deldisk(cat.disks[0].name, "deleted") == 0);
+        check(cat.nv == nv - 1);
+        check_consistent();
+    }
+    check(cat.nf == 0 && cat.ns == 1);
     return 0;
 }

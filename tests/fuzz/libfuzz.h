@@ -13,31 +13,17 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "host/files.h"
-#include "host/terminal.h"
 #include "library/reader.h"
+#include "tests/fuzz/quietconsole.h"
 
 namespace libfuzz {
-
-class QuietConsole final : public host::ConsoleBackend {
-public:
-    void write(std::string_view) override {}
-    void report(std::string_view) override {}
-    void bell() override {}
-    void touched() override {}
-    void flush() override {}
-    int readkey() override { return ' '; }
-    int peekkey() override { return -1; }
-    void release() override {}
-    bool size(int&, int&) override { return false; }
-};
 
 inline void check(bool ok) {
     if (!ok) std::abort();
 }
 
 inline bool setup() {
-    static QuietConsole quiet;
-    host::set_console(&quiet);
+    fuzzsupport::quiet_console();
     // Small tables, so that inputs reach the file limit too.
     cfg.maxfiles = 40;
     check(alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks));
