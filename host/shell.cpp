@@ -1,6 +1,7 @@
 #include "host/shell.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ bool run_shell() {
     }
     if (child == 0) {
         close(started[0]);
+        // We ignore SIGPIPE ourselves; the user's commands get the usual
+        // disposition back (an ignored signal stays ignored across exec).
+        signal(SIGPIPE, SIG_DFL);
         // The prompt tells the user the way back; PS1 is what the usual
         // shells read, PROMPT what the DOS-minded user expects to find.
         setenv("PROMPT", "EXIT to return>", 1);

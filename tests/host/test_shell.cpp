@@ -2,9 +2,11 @@
 // user's session in it ended.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "host/shell.h"
@@ -43,6 +45,25 @@ TEST_F(Shell, StartedShellCountsWhateverItsExitStatus) {
         setenv("COMSPEC", c.shell.c_str(), 1);
         EXPECT_EQ(host::run_shell(), c.started) << c.name;
     }
+}
+
+// The program ignores SIGPIPE for itself; the commands run in the shell
+// must not inherit that (a "cmd | head" would end in write errors).
+TEST_F(Shell, CommandsInTheShellDieOnABrokenPipeAsUsual) {
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
+    std::string report = t_.file("sigign.txt");
+    setenv("COMSPEC", script("show.sh", "grep '^SigIgn:' /proc/self/status > '" + report + "'").c_str(), 1);
+    bool ran = host::run_shell();
+    sigaction(SIGPIPE, &before, nullptr);
+    ASSERT_TRUE(ran);
+    std::ifstream in(report);
+    std::string label, mask;
+    ASSERT_TRUE(in >> label >> mask);
+    unsigned long long ignored = std::stoull(mask, nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << mask;
 }
 
 }  // namespace
