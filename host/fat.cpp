@@ -294,7 +294,7 @@ bool FatVolume::read_dir(uint32_t cluster, RawDir& out) const {
     return !out.offsets.empty();
 }
 
-void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) {
+void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) const {
     out.clear();
     for (size_t i = 0; i + kSlot <= raw.bytes.size(); i += kSlot) {
         const uint8_t* slot = &raw.bytes[i];
@@ -308,7 +308,10 @@ void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) {
         e.time = le16(slot + 22);
         e.date = le16(slot + 24);
         e.size = le32(slot + 28);
-        e.cluster = le16(slot + 26) | static_cast<uint32_t>(le16(slot + 20)) << 16;
+        e.cluster = le16(slot + 26);
+        // Only FAT32 keeps the high half of the cluster there; below it the
+        // bytes are another system's (OS/2's extended-attribute handle).
+        if (type_ == FatType::fat32) e.cluster |= static_cast<uint32_t>(le16(slot + 20)) << 16;
         out.push_back(std::move(e));
     }
 }

@@ -89,7 +89,7 @@ private:
     // cluster out of range; at most `limit` clusters.
     std::vector<uint32_t> chain(uint32_t first, uint64_t limit) const;
     bool read_dir(uint32_t cluster, RawDir& out) const;   // cluster 0: the root
-    static void entries_of(const RawDir& raw, std::vector<Entry>& out);
+    void entries_of(const RawDir& raw, std::vector<Entry>& out) const;
     bool find_dir(const std::vector<std::string>& parts, uint32_t& cluster) const;
     bool find_entry(const std::vector<std::string>& parts, Entry& out) const;
 

@@ -179,6 +179,44 @@ void put32(std::string& b, size_t at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
+// Below FAT32 the two bytes that FAT32 uses for the high half of the first
+// cluster belong to others (OS/2 keeps its extended-attribute handle there)
+// and say nothing about where the data is.
+TEST(FatFiles, HighClusterWordCountsOnlyOnFat32) {
+    struct Case {
+        const char* image;
+        const char* dir;
+        const char* path;
+        std::string content;
+    } cases[] = {
+        {"fat12", "\\GAMES", "\\games\\chess\\board.dat", "8x8"},
+        {"fat12", "\\", "\\BIG.DAT", fatfix::big_text(9000)},
+        {"fat16", "\\", "\\DATA.BIN", fatfix::big_text(40000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + c.path);
+        std::string bytes = fatfix::image_bytes(c.image);
+        auto at = [&](size_t i) { return static_cast<unsigned>(static_cast<uint8_t>(bytes[i])); };
+        size_t sector = at(11) | at(12) << 8;
+        size_t root = sector * ((at(14) | at(15) << 8) + at(16) * (at(22) | at(23) << 8));
+        size_t slots = at(17) | at(18) << 8;
+        for (size_t slot = root; slot < root + 32 * slots; slot += 32) {
+            if (at(slot) == 0) break;
+            if (at(slot) != 0xE5 && (at(slot + 11) & 0x3F) != 0x0F) put16(bytes, slot + 20, 0x1234);
+        }
+        auto vol = host::FatVolume::open(host::memory_source(bytes, false));
+        ASSERT_TRUE(vol);
+        std::vector<host::DirEntry> got;
+        EXPECT_TRUE(vol->list(c.dir, got));
+        EXPECT_FALSE(got.empty());
+        auto f = vol->open_file(c.path);
+        ASSERT_TRUE(f);
+        long last = 0;
+        EXPECT_EQ(read_all(*f, last), c.content);
+        EXPECT_EQ(last, 0);
+    }
+}
+
 // Boot sectors that lie about the disk: the volume is refused (the drive is
 // not ready), never read past its end.
 TEST(FatDamage, LyingGeometryIsRefused) {
