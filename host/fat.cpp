@@ -389,7 +389,8 @@ bool FatVolume::label(std::string& out) const {
         if (slot[0] == 0) break;
         if (slot[0] == 0xE5 || is_long_name(slot[11]) || !(slot[11] & ATTR_VOLUME)) continue;
         out.clear();
-        for (int k = 0; k < 11 && slot[k] != 0; ++k) out.push_back(static_cast<char>(slot[k]));
+        for (int k = 0; k < 11 && slot[k] != 0; ++k)
+            out.push_back(static_cast<char>(k == 0 && slot[k] == 0x05 ? 0xE5 : slot[k]));
         while (!out.empty() && out.back() == ' ') out.pop_back();
         return true;
     }

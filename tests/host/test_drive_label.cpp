@@ -159,3 +159,17 @@ TEST_F(LabelWrite, FullRootHasNoRoomForALabel) {
 }
 
 }  // namespace
+
+// A label whose first character is E5h is stored as 05h, as DOS stores such
+// a name (E5h there marks a deleted entry), and reads back as it was typed.
+TEST_F(LabelWrite, FirstCharacterE5hRoundTrips) {
+    auto vol = host::FatVolume::open(host::memory_source(fatfix::image_bytes("unlabelled160"), true));
+    ASSERT_TRUE(vol);
+    ASSERT_EQ(vol->setlabel("\xE5" "BC", 0x21, 0), host::LabelResult::ok);
+    std::string label;
+    ASSERT_TRUE(vol->label(label));
+    EXPECT_EQ(label, "\xE5" "BC");
+    std::vector<host::DirEntry> got;
+    ASSERT_TRUE(vol->list("\\", got));
+    EXPECT_EQ(got.size(), 1u);  // the label is no file, ONE.TXT still is
+}
