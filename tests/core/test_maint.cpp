@@ -12,6 +12,7 @@
 #include "dbfile/layout.h"
 #include "host/files.h"
 #include "host/memory.h"
+#include "tests/support/sample.h"
 #include "tests/support/testconsole.h"
 
 namespace {
@@ -23,8 +24,7 @@ class ThreeDisks : public ::testing::Test {
 protected:
     void SetUp() override {
         testcon::start(1);
-        ASSERT_TRUE(alloctabs(200, 50, 10));
-        initroot();
+        sample::tables(200, 50, 10);
         adddisk("ONE", 1);
         adddisk("TWO", 2);
         adddisk("THREE", 3);
@@ -32,20 +32,13 @@ protected:
     }
     void TearDown() override { freetabs(); }
 
+    // Sizes grow with the index, so every entry can be told from the others.
     uint16_t addfile(const char* name, const char* ext, uint16_t disk, uint16_t dir) {
-        filerec& f = cat.files[cat.nf];
-        f = filerec{};
-        std::strcpy(f.name, name);
-        std::strcpy(f.ext, ext);
-        f.disk = disk;
-        f.dir = dir;
-        f.size = 100u * cat.nf;
-        return cat.nf++;
+        return sample::file(name, ext, disk, dir, 100u * cat.nf);
     }
 
     void adddisk(const char* name, int subdirs) {
-        auto disk = cat.nv;
-        padname(name, cat.disks[cat.nv++].name);
+        uint16_t disk = sample::disk(name, 0, 0, 0, 0, 0, 'N');
         addfile("", "ID", disk, 0);
         addfile("README", "TXT", disk, 0);
         uint16_t zip = addfile("PACK", "ZIP", disk, 0);
@@ -53,9 +46,7 @@ protected:
         addfile("B", "DOC", disk | MEMBER_BIT, zip);
         for (int s = 0; s < subdirs; ++s) {
             std::string path = std::string("\\") + name + "\\SUB" + std::to_string(s);
-            cat.dirpath[cat.ns] = strsave(path.c_str());
-            cat.dirdisk[cat.ns] = disk;
-            uint16_t dir = cat.ns++;
+            uint16_t dir = sample::subdir(disk, path.c_str());
             addfile("", "ID", disk, dir);
             uint16_t inner = addfile("INNER", "ZIP", disk, dir);
             addfile("M", "TXT", disk | MEMBER_BIT, inner);

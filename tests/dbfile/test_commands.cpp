@@ -20,7 +20,7 @@
 #include "core/program.h"
 #include "dbfile/dbfile.h"
 #include "host/memory.h"
-#include "tests/dbfile/sample.h"
+#include "tests/support/sample.h"
 #include "tests/support/testconsole.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 #include "dbfile/dbfile.h"
 #include "host/files.h"
 #include "host/memory.h"
-#include "tests/dbfile/sample.h"
+#include "tests/support/sample.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/dbfile/sample.h"
+#include "tests/support/sample.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// Small catalogues for the database file tests, built the way adding disks
+// Small catalogues for tests, built the way adding disks
 // builds them, and the bytes a load reads.
 #pragma once
 
