@@ -18,10 +18,14 @@ constexpr uint32_t TAG = 0xFDC4A7DC;
 constexpr size_t HEADER = 43;
 constexpr size_t ENTRY = 51;
 
-// The comment of `length` bytes at `pos` into *out.
-readresult zoocomment(host::InFile& f, uint32_t pos, int16_t length, char** out) {
-    if (!seekto(f, pos)) return readresult::corrupt;
-    return readcomment(f, static_cast<uint32_t>(length), out);
+// The comment of `length` bytes at `pos` into *out; false (after the
+// message) when the walk must stop.
+bool zoocomment(const libscan& scan, uint32_t pos, int16_t length, char** out) {
+    readresult r = seekto(scan.file, pos) ? readcomment(scan.file, static_cast<uint32_t>(length), out)
+                                          : readresult::corrupt;
+    if (r == readresult::corrupt) libcorrupt(scan, CORRUPT);
+    if (r == readresult::nomemory) libnomemory("zooadd");
+    return r == readresult::ok;
 }
 
 }  // namespace
@@ -37,15 +41,7 @@ void zooscan(host::InFile& f, const char* spec, const char* name) {
     auto commentlen = static_cast<int16_t>(get16(h + 39));
     if (cfg.libcomments && commentlen > 0) {
         char* text = nullptr;
-        readresult r = zoocomment(f, get32(h + 35), commentlen, &text);
-        if (r == readresult::corrupt) {
-            libcorrupt(scan, CORRUPT);
-            return;
-        }
-        if (r == readresult::nomemory) {
-            libnomemory("zooadd");
-            return;
-        }
+        if (!zoocomment(scan, get32(h + 35), commentlen, &text)) return;
         freestr(&cat.files[scan.lib].comment);
         cat.files[scan.lib].comment = text;
     }
@@ -70,15 +66,7 @@ void zooscan(host::InFile& f, const char* spec, const char* name) {
         if (!newmember(scan, stored, get16(h + 14), get16(h + 16), get32(h + 20))) return;
         commentlen = static_cast<int16_t>(get16(h + 36));
         if (cfg.libcomments && commentlen > 0) {
-            readresult r = zoocomment(f, get32(h + 32), commentlen, &cat.files[cat.nf].comment);
-            if (r == readresult::corrupt) {
-                libcorrupt(scan, CORRUPT);
-                return;
-            }
-            if (r == readresult::nomemory) {
-                libnomemory("zooadd");
-                return;
-            }
+            if (!zoocomment(scan, get32(h + 32), commentlen, &cat.files[cat.nf].comment)) return;
         }
         if (!memberdone()) return;
     }
