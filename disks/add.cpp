@@ -74,6 +74,18 @@ bool carryover(uint16_t olddisk, uint16_t first) {
     return true;
 }
 
+// Takes back the entries and subdirectories recorded from `firstfile` and
+// `firstdir` on: a new copy of a disk that is not whole must not replace the
+// whole one already in the catalogue.
+void dropnewcopy(uint16_t firstfile, uint16_t firstdir) {
+    while (cat.nf > firstfile) {
+        filerec& f = cat.files[--cat.nf];
+        freestr(&f.comment);
+        freestr(&f.category);
+    }
+    while (cat.ns > firstdir) freestr(&cat.dirpath[--cat.ns]);
+}
+
 bool iscommandcom(const filerec& f) {
     if (ismember(f)) return false;
     char name[9], ext[4];
@@ -196,7 +208,13 @@ Step adddisk(int mode, int& slot) {
         d.boot = '?';
     } else {
         brkflag = 0;
+        scancut = false;
         dkmifl(root, 0);
+        if (replaced != NONE && (scancut || brkflag)) {
+            dropnewcopy(firstfile, firstdir);
+            putmsg("Disk only partly read, the copy in the database is kept", 0);
+            return Step::done;
+        }
         // Counted from what is there, so a disk cut short by a limit (its
         // root marker dropped, say) still gets true figures.
         uint16_t files = 0;

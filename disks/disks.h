@@ -53,3 +53,7 @@ uint16_t disklimit();
 bool putmarker(uint16_t dir);
 // Formats "Reached limit of %d <what>" with `limit` and shows it as an error.
 void limitmsg(uint16_t limit, const char* what);
+// Shows "Almost out of memory, directory partially processed" as an error.
+void lowmemmsg();
+// Set by both messages: the scan running now did not record the whole disk.
+extern bool scancut;

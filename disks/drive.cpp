@@ -20,9 +20,17 @@ uint16_t filelimit() { return std::min(cfg.maxfiles, cat.cap_files); }
 uint16_t subdirlimit() { return std::min(cfg.maxsubdirs, cat.cap_subdirs); }
 uint16_t disklimit() { return std::min(cfg.maxdisks, cat.cap_disks); }
 
+bool scancut = false;
+
 void limitmsg(uint16_t limit, const char* what) {
+    scancut = true;
     std::snprintf(msgbuf, sizeof msgbuf, "Reached limit of %d %s", limit, what);
     putmsg(msgbuf, 0);
+}
+
+void lowmemmsg() {
+    scancut = true;
+    putmsg("Almost out of memory, directory partially processed", 0);
 }
 
 int chkdrive(const char* path) {

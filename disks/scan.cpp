@@ -171,7 +171,7 @@ bool recordfile(const host::DirEntry& entry, const std::string& name, const char
         return false;
     }
     if (memleft() < 4096) {
-        putmsg("Almost out of memory, directory partially processed", 0);
+        lowmemmsg();
         return false;
     }
     int row = libfind(f.ext);

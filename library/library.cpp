@@ -187,7 +187,7 @@ bool memberdone() {
         return false;
     }
     if (memleft() < 4096) {
-        putmsg("Almost out of memory, directory partially processed", 0);
+        lowmemmsg();
         return false;
     }
     return true;

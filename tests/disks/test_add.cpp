@@ -349,6 +349,37 @@ TEST_F(AddTest, MemberAnnotationsFollowTheirLibrary) {
     }
 }
 
+TEST_F(AddTest, ANewCopyCutShortByALimitLeavesTheWholeOldCopy) {
+    tables(10, 600, 300);
+    typedisk("WORK");
+    testcon::keys({'q'});
+    diskadd(ADD_DISKS);
+    ASSERT_EQ(cat.nf, 6);
+    cat.files[find("README", "", 0)].comment = strsave("top readme");
+    std::vector<Entry> before = entries();
+    cat.unsaved = false;
+    output();
+
+    // The disk has grown past what the file table can still take.
+    for (int i = 0; i < 5; ++i) makefile(root / "one" / ("NEW" + std::to_string(i)), 1, 2000, 1, 1, 0, 0, 0);
+    typedisk("WORK");
+    // Replace; the limit is met twice (the root's files, then the GAMES
+    // marker), then the last message.
+    testcon::keys({KEY_ENTER, ' ', ' ', ' '});
+    diskadd(ADD_DISKS);
+    std::string out = output();
+    EXPECT_NE(out.find("Reached limit of 10 files"), std::string::npos) << out;
+    EXPECT_NE(out.find("Disk only partly read, the copy in the database is kept - hit any key"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("replaced"), std::string::npos) << out;
+    EXPECT_EQ(cat.nv, 1);
+    EXPECT_EQ(entries(), before);
+    EXPECT_STREQ(cat.files[find("README", "", 0)].comment, "top readme");
+    EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\GAMES"}));
+    EXPECT_FALSE(cat.unsaved);
+    EXPECT_EQ(testcon::pending(), 0u);
+}
+
 TEST_F(AddTest, RefusingTheReplacementEndsTheCommand) {
     typedisk("WORK");
     typedisk("WORK");
