@@ -1,9 +1,12 @@
 // ZIP: the central directory, found from the end-of-central-directory
 // record at the end of the file (searched back over an archive comment),
-// with the ZIP64 end records when the 32-bit fields are full. Walking the
-// local headers instead would fail on archives whose sizes follow the data,
-// on empty archives and on archives with anything in front of the first
-// header (self-extracting ones), so the local headers are never read.
+// with the ZIP64 end records when the 32-bit fields are full. The end
+// record is trusted first because walking the local headers fails on
+// archives whose sizes follow the data, on empty archives and on archives
+// with anything in front of the first header (self-extracting ones). Only
+// when no usable end record is left (a file cut short) are the local
+// headers walked from the start to reach the directory, so that the members
+// whose central entries survived are still entered.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -21,6 +24,7 @@ namespace {
 constexpr const char* CORRUPT = " is corrupted or not a ZIP archive";
 constexpr size_t EOCD = 22;            // end record without its comment
 constexpr size_t CENTRAL = 46;         // central header without its name
+constexpr size_t LOCAL = 30;           // local header without its name
 constexpr size_t LOCATOR = 20;         // ZIP64 end record locator
 constexpr size_t EOCD64 = 56;          // ZIP64 end record, fixed part
 constexpr uint32_t FULL32 = 0xFFFFFFFF;
@@ -125,56 +129,100 @@ void readextra(const std::vector<uint8_t>& extra, uint32_t& size, uint16_t& date
     }
 }
 
+// What reading one central header came to.
+enum class entry {
+    entered,   // a member was entered; the next header follows
+    bad,       // the header is incomplete or damaged: nothing entered
+    stopped,   // the file limit or memory ended the scan (already reported)
+};
+
+// Reads the central header at `pos` and enters its member. `cdstart` is
+// where the directory starts and `shift` the bytes in front of the archive,
+// so that a member whose data would overlap the directory is caught.
+entry readentry(host::InFile& f, const libscan& scan, uint64_t pos, uint64_t cdstart, uint64_t shift, uint64_t& next) {
+    uint8_t h[CENTRAL];
+    if (!seekto(f, pos) || !readall(f, h, CENTRAL) || !issig(h, 1, 2)) return entry::bad;
+    uint16_t namelen = get16(h + 28), extralen = get16(h + 30), commentlen = get16(h + 32);
+    next = pos + CENTRAL + namelen + extralen + commentlen;
+    if (namelen > sizeof msgbuf - 1 || next > f.size() || !readall(f, msgbuf, namelen)) return entry::bad;
+    // The member's local header and data lie in front of the central
+    // directory (on this disk, when the 32-bit fields hold them).
+    uint32_t packed = get32(h + 20), offset = get32(h + 42);
+    if (get16(h + 34) == 0 && packed != FULL32 && offset != FULL32 && shift + offset + LOCAL + packed > cdstart)
+        return entry::bad;
+    msgbuf[namelen] = '\0';
+    uint32_t size = get32(h + 24);
+    uint16_t date = get16(h + 14), time = get16(h + 12);
+    std::vector<uint8_t> extra(extralen);
+    if (!readall(f, extra.data(), extralen)) return entry::bad;
+    readextra(extra, size, date, time);
+    // Some writers separate directories with backslashes.
+    char* stored = basename_of(msgbuf, "/\\");
+    upcase(stored);
+    if (!newmember(scan, stored, date, time, size)) return entry::stopped;
+    if (cfg.libcomments && commentlen > 0) {
+        readresult r = seekto(f, pos + CENTRAL + namelen + extralen)
+                           ? readcomment(f, commentlen, &cat.files[cat.nf].comment)
+                           : readresult::corrupt;
+        if (r == readresult::nomemory) {
+            libnomemory("zipadd");
+            return entry::stopped;
+        }
+        if (r == readresult::corrupt) return entry::bad;
+    }
+    return memberdone() ? entry::entered : entry::stopped;
+}
+
+// The start of the central directory, reached by skipping the local
+// headers from the start of the file; false when a header is damaged or
+// its sizes follow the data (the data's end cannot be found then).
+bool findforward(host::InFile& f, uint64_t& cdstart) {
+    uint8_t h[LOCAL];
+    for (uint64_t pos = 0;;) {
+        if (!seekto(f, pos) || !readall(f, h, 4)) return false;
+        if (issig(h, 1, 2)) {
+            cdstart = pos;
+            return true;
+        }
+        if (!issig(h, 3, 4) || !readall(f, h + 4, LOCAL - 4)) return false;
+        uint32_t packed = get32(h + 18);
+        if ((get16(h + 6) & 8) != 0 || packed == FULL32) return false;
+        pos += LOCAL + get16(h + 26) + get16(h + 28) + uint64_t{packed};
+    }
+}
+
+// A file without a usable end record: the central entries that are whole
+// are entered, one after another, up to the damage.
+void scanforward(host::InFile& f, const libscan& scan) {
+    uint64_t cdstart = 0;
+    if (findforward(f, cdstart)) {
+        uint64_t next = 0;
+        for (uint64_t pos = cdstart;; pos = next) {
+            entry e = readentry(f, scan, pos, cdstart, 0, next);
+            if (e == entry::stopped) return;
+            if (e == entry::bad) break;
+        }
+    }
+    libcorrupt(scan, CORRUPT);
+}
+
 }  // namespace
 
 void zipscan(host::InFile& f, const char* spec, const char* name) {
     libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
     zipend end;
     uint64_t recordpos = 0;
-    if (!findeocd(f, end)) {
-        libcorrupt(scan, CORRUPT);
-        return;
-    }
-    if (!readzip64(f, end, recordpos) || !placecd(f, end, recordpos)) {
-        libcorrupt(scan, CORRUPT);
+    if (!findeocd(f, end) || !readzip64(f, end, recordpos) || !placecd(f, end, recordpos)) {
+        scanforward(f, scan);
         return;
     }
     uint64_t pos = end.cdstart, cdend = end.cdstart + end.cdsize;
-    uint8_t h[CENTRAL];
     while (pos < cdend) {
-        if (!seekto(f, pos) || !readall(f, h, 4)) break;
-        if (issig(h, 5, 5)) break;   // the central directory's digital signature ends it
-        if (!issig(h, 1, 2) || !readall(f, h + 4, CENTRAL - 4)) break;
-        uint16_t namelen = get16(h + 28), extralen = get16(h + 30), commentlen = get16(h + 32);
-        uint64_t next = pos + CENTRAL + namelen + extralen + commentlen;
-        if (namelen > sizeof msgbuf - 1 || next > f.size() || !readall(f, msgbuf, namelen)) break;
-        // The member's local header and data lie in front of the central
-        // directory (on this disk, when the 32-bit fields hold them).
-        uint32_t packed = get32(h + 20), offset = get32(h + 42);
-        if (get16(h + 34) == 0 && packed != FULL32 && offset != FULL32 &&
-            end.shift + offset + 30 + packed > end.cdstart)
-            break;
-        msgbuf[namelen] = '\0';
-        uint32_t size = get32(h + 24);
-        uint16_t date = get16(h + 14), time = get16(h + 12);
-        std::vector<uint8_t> extra(extralen);
-        if (!readall(f, extra.data(), extralen)) break;
-        readextra(extra, size, date, time);
-        // Some writers separate directories with backslashes.
-        char* stored = basename_of(msgbuf, "/\\");
-        upcase(stored);
-        if (!newmember(scan, stored, date, time, size)) return;
-        if (cfg.libcomments && commentlen > 0) {
-            readresult r = seekto(f, pos + CENTRAL + namelen + extralen)
-                               ? readcomment(f, commentlen, &cat.files[cat.nf].comment)
-                               : readresult::corrupt;
-            if (r == readresult::nomemory) {
-                libnomemory("zipadd");
-                return;
-            }
-            if (r == readresult::corrupt) break;
-        }
-        if (!memberdone()) return;
+        if (sigat(f, pos, 5, 5)) break;   // the central directory's digital signature ends it
+        uint64_t next = 0;
+        entry e = readentry(f, scan, pos, end.cdstart, end.shift, next);
+        if (e == entry::stopped) return;
+        if (e == entry::bad) break;
         pos = next;
     }
     if (pos < cdend) {

@@ -276,10 +276,12 @@ TEST_F(ZipTest, DamageKeepsTheMembersBeforeIt) {
         uint16_t comments;
         size_t kept;
     } cases[] = {
-        {"no end record", good.substr(0, end), 0, 0},
+        {"no end record", good.substr(0, end), 0, 2},
         {"not a zip file at all", "just some text that is long enough to search", 0, 0},
         {"empty file", "", 0, 0},
-        {"directory size past the end record", patched(end + 12, le32(0x7FFFFFFF)), 0, 0},
+        {"directory size past the end record", patched(end + 12, le32(0x7FFFFFFF)), 0, 2},
+        {"no end record, local header cut", good.substr(0, 20), 0, 0},
+        {"no end record, local header names data past the end", patched(18, le32(0x100000)).substr(0, end), 0, 0},
         {"second central header broken", patched(second, "PX"), 0, 1},
         {"name length past the end", patched(second + 28, le16(500)), 0, 1},
         {"member comment length past the end", patched(second + 32, le16(4000)), 1, 1},
@@ -295,6 +297,49 @@ TEST_F(ZipTest, DamageKeepsTheMembersBeforeIt) {
         EXPECT_EQ(members(lib).size(), c.kept);
         EXPECT_EQ(cat.nf, lib + 1 + c.kept);
         EXPECT_EQ(output(), "A:\\ARCS\\BAD.ZIP is corrupted or not a ZIP archive\r\n");
+    }
+}
+
+// A file cut short loses its end record, so the directory is reached by
+// skipping the local headers; the whole central entries are entered.
+TEST_F(ZipTest, CutShortArchivesKeepTheirWholeEntries) {
+    auto cut = [](const std::string& bytes, size_t entries, size_t into) {
+        size_t at = bytes.find(std::string("PK\1\2", 4));
+        for (size_t i = 0; i < entries; ++i) at = bytes.find(std::string("PK\1\2", 4), at + 1);
+        return bytes.substr(0, at + into);
+    };
+    std::string comments = shared("zip/infozip_comments.zip");
+    std::string plain = shared("zip/msdos.zip");
+    std::string streamed = shared("zip/length_at_end.zip");
+    std::string end = std::string("PK\5\6", 4);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> kept;
+        std::vector<std::optional<std::string>> comments;
+    } cases[] = {
+        {"cut inside the end record", comments.substr(0, comments.find(end) + 10),
+         {"README", "NUMBERS", "MAIN"}, {"readme comment", "numbers comment  with  gaps", "source file"}},
+        {"cut inside the third central entry", cut(comments, 2, 30), {"README", "NUMBERS"},
+         {"readme comment", "numbers comment  with  gaps"}},
+        {"cut inside the second entry's comment", cut(comments, 1, 52), {"README"}, {"readme comment"}},
+        {"cut right after the second central entry", cut(plain, 2, 0), {"ABC", "DEF"}, {std::nullopt, std::nullopt}},
+        {"cut in the first local header", comments.substr(0, 29), {}, {}},
+        {"sizes after the data", streamed.substr(0, streamed.size() - 5), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        cfg.libcomments = 1;
+        scan(zipscan, c.bytes, "CUT.ZIP");
+        std::vector<Member> got = members(lib);
+        ASSERT_EQ(got.size(), c.kept.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].name, c.kept[i]) << i;
+            EXPECT_EQ(got[i].comment, c.comments[i]) << i;
+        }
+        EXPECT_EQ(comment(lib), std::nullopt);
+        EXPECT_EQ(output(), "A:\\ARCS\\CUT.ZIP is corrupted or not a ZIP archive\r\n");
     }
 }
 
