@@ -9,13 +9,11 @@
 // whose central entries survived are still entered.
 #include <algorithm>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "config/settings.h"
 #include "core/catalog.h"
-#include "host/drivemap.h"
 #include "library/library.h"
 #include "library/reader.h"
 
@@ -113,18 +111,17 @@ bool placecd(host::InFile& f, zipend& end, uint64_t recordpos) {
     return end.cdsize == 0 || sigat(f, before, 1, 2);
 }
 
-// What a central header's extra field adds: the real size of a member
-// whose 32-bit size field is full (ZIP64), and the extended time stamp,
-// which holds the true modification time where the DOS fields hold the
-// writer's local time.
-void readextra(const std::vector<uint8_t>& extra, uint32_t& size, uint16_t& date, uint16_t& time) {
+// The real size of a member whose 32-bit size field is full, from the
+// ZIP64 record of its central header's extra field. The date and time stay
+// the DOS fields as stored: they are what the writer recorded, and a time
+// stamp converted to this machine's zone would make the same disk catalogue
+// differently from one place to the next.
+void readextra(const std::vector<uint8_t>& extra, uint32_t& size) {
     for (size_t i = 0; i + 4 <= extra.size();) {
         uint16_t tag = get16(&extra[i]), len = get16(&extra[i + 2]);
         if (i + 4 + len > extra.size()) break;
-        const uint8_t* data = &extra[i + 4];
-        if (tag == 0x0001 && size == FULL32 && len >= 8) size = static_cast<uint32_t>(std::min<uint64_t>(get64(data), FULL32));
-        if (tag == 0x5455 && len >= 5 && (data[0] & 1) != 0)
-            host::dos_datetime(static_cast<time_t>(static_cast<int32_t>(get32(data + 1))), date, time);
+        if (tag == 0x0001 && size == FULL32 && len >= 8)
+            size = static_cast<uint32_t>(std::min<uint64_t>(get64(&extra[i + 4]), FULL32));
         i += 4 + len;
     }
 }
@@ -152,14 +149,13 @@ entry readentry(host::InFile& f, const libscan& scan, uint64_t pos, uint64_t cds
         return entry::bad;
     msgbuf[namelen] = '\0';
     uint32_t size = get32(h + 24);
-    uint16_t date = get16(h + 14), time = get16(h + 12);
     std::vector<uint8_t> extra(extralen);
     if (!readall(f, extra.data(), extralen)) return entry::bad;
-    readextra(extra, size, date, time);
+    readextra(extra, size);
     // Some writers separate directories with backslashes.
     char* stored = basename_of(msgbuf, "/\\");
     upcase(stored);
-    if (!newmember(scan, stored, date, time, size)) return entry::stopped;
+    if (!newmember(scan, stored, get16(h + 14), get16(h + 12), size)) return entry::stopped;
     if (cfg.libcomments && commentlen > 0) {
         readresult r = seekto(f, pos + CENTRAL + namelen + extralen)
                            ? readcomment(f, commentlen, &cat.files[cat.nf].comment)

@@ -2,6 +2,10 @@
 // archives built byte by byte: comments, ZIP64, data in front, damage.
 #include "tests/library/libfixture.h"
 
+#include <algorithm>
+#include <iterator>
+#include <sstream>
+
 #include "config/settings.h"
 #include "core/catalog.h"
 #include "host/memory.h"
@@ -66,60 +70,109 @@ std::string zip64archive(const std::vector<Part>& parts) {
 
 using ZipTest = LibTest;
 
+// The dates and times the central headers of a shared archive store, in
+// member order, from the listing list-dos-times.sh made with zipinfo -v
+// ("name<tab>YYYY Mon D HH:MM:SS" a line).
+std::vector<std::pair<uint16_t, uint16_t>> storedtimes(const std::string& archive) {
+    static const std::string months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::vector<std::pair<uint16_t, uint16_t>> times;
+    std::istringstream lines(ours(archive + ".dostimes.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line.substr(line.rfind('\t') + 1));
+        int year = 0, day = 0, hour = 0, minute = 0, second = 0;
+        char colon1 = 0, colon2 = 0;
+        std::string month;
+        fields >> year >> month >> day >> hour >> colon1 >> minute >> colon2 >> second;
+        const std::string* m = std::find(std::begin(months), std::end(months), month);
+        EXPECT_TRUE(fields && colon1 == ':' && colon2 == ':' && m != std::end(months)) << archive << ": " << line;
+        times.emplace_back(dosdate(year, static_cast<int>(m - months) + 1, day), dostime(hour, minute, second));
+    }
+    return times;
+}
+
 TEST_F(ZipTest, ArchivesListAsTheirListingsShow) {
+    // Names, sizes and comments as the shared listings show them; the dates
+    // and times are the stored DOS fields, which those listings give in
+    // another form (converted from a time stamp in the extra field).
+    struct Expect {
+        const char* name;
+        const char* ext;
+        uint32_t size;
+        std::optional<std::string> comment;
+    };
     struct Case {
         const char* file;
-        std::vector<Member> expected;
+        std::vector<Expect> expected;
         std::optional<std::string> comment;
     } cases[] = {
-        {"zip/comment_stored_1.zip",
-         {{"FILE0", "", dosdate(2012, 11, 6), dostime(7, 7, 2), 0, {}},
-          {"BUILD", "SH", dosdate(2012, 11, 6), dostime(6, 29, 55), 23, {}}},
-         "This is a sample file for issue 271."},
-        {"zip/comment_stored_2.zip",
-         {{"FILE0", "", dosdate(2012, 11, 7), dostime(10, 32, 36), 81514, {}},
-          {"BUILD", "SH", dosdate(2012, 11, 6), dostime(6, 29, 55), 23, {}}},
+        {"comment_stored_1", {{"FILE0", "", 0, {}}, {"BUILD", "SH", 23, {}}}, "This is a sample file for issue 271."},
+        {"comment_stored_2",
+         {{"FILE0", "", 81514, {}}, {"BUILD", "SH", 23, {}}},
          "This is a sample file to test reading zip archives which have a"},
-        {"zip/infozip_comments.zip",
-         {{"README", "TXT", dosdate(1991, 7, 9), dostime(11, 11, 42), 12, "readme comment"},
-          {"NUMBERS", "DAT", dosdate(1989, 12, 31), dostime(23, 59, 58), 8893, "numbers comment  with  gaps"},
-          {"MAIN", "C", dosdate(2003, 3, 3), dostime(3, 3, 3), 22, "source file"}},
+        {"infozip_comments",
+         {{"README", "TXT", 12, "readme comment"},
+          {"NUMBERS", "DAT", 8893, "numbers comment  with  gaps"},
+          {"MAIN", "C", 22, "source file"}},
          "Archive comment line 1"},
-        {"zip/infozip_empty.zip", {}, std::nullopt},
-        {"zip/infozip_streamed.zip", {{"-", "", dosdate(2026, 12, 23), dostime(9, 34, 58), 8905, {}}}, std::nullopt},
-        {"zip/length_at_end.zip", {{"HELLO", "TXT", dosdate(2011, 9, 19), dostime(4, 22, 22), 6, {}}}, std::nullopt},
-        {"zip/msdos.zip",
-         {{"ABC", "", dosdate(2016, 4, 3), dostime(1, 16, 32), 0, {}},
-          {"DEF", "", dosdate(2016, 4, 3), dostime(1, 39, 31), 0, {}},
-          {"FOO", "", dosdate(2016, 4, 3), dostime(1, 39, 30), 0, {}},
-          {"", "", dosdate(2016, 4, 3), dostime(1, 16, 44), 0, {}},
-          {"JKL", "", dosdate(2016, 4, 3), dostime(1, 40, 41), 0, {}},
-          {"", "", dosdate(2016, 4, 3), dostime(1, 16, 44), 0, {}}},
+        {"infozip_empty", {}, std::nullopt},
+        {"infozip_streamed", {{"-", "", 8905, {}}}, std::nullopt},
+        {"length_at_end", {{"HELLO", "TXT", 6, {}}}, std::nullopt},
+        {"msdos",
+         {{"ABC", "", 0, {}}, {"DEF", "", 0, {}}, {"FOO", "", 0, {}}, {"", "", 0, {}}, {"JKL", "", 0, {}}, {"", "", 0, {}}},
          std::nullopt},
-        {"zip/nested.zip",
-         {{"SMALL", "ZIP", dosdate(2014, 9, 25), dostime(23, 4, 25), 211, {}},
-          {"FILE", "TXT", dosdate(2014, 9, 25), dostime(23, 4, 50), 53, {}}},
-         std::nullopt},
-        {"zip/padded1.zip",
-         {{"FILE0", "", dosdate(2013, 11, 23), dostime(23, 15, 45), 6, {}},
-          {"FILE1", "", dosdate(2013, 11, 23), dostime(23, 15, 48), 6, {}}},
-         std::nullopt},
-        {"zip/ux.zip", {{"FILE1", "", dosdate(2011, 3, 21), dostime(0, 51, 20), 18, {}}}, std::nullopt},
-        {"zip/zip.zip",
-         {{"", "", dosdate(2007, 5, 19), dostime(19, 50, 49), 0, {}},
-          {"FILE1", "", dosdate(2007, 5, 19), dostime(19, 51, 29), 18, {}},
-          {"FILE2", "", dosdate(2007, 5, 19), dostime(20, 18, 52), 18, {}}},
-         std::nullopt},
-        {"zip/zip64a.zip", {{"-", "", dosdate(2013, 11, 24), dostime(15, 10, 30), 6, {}}}, std::nullopt},
+        {"nested", {{"SMALL", "ZIP", 211, {}}, {"FILE", "TXT", 53, {}}}, std::nullopt},
+        {"padded1", {{"FILE0", "", 6, {}}, {"FILE1", "", 6, {}}}, std::nullopt},
+        {"ux", {{"FILE1", "", 18, {}}}, std::nullopt},
+        {"zip", {{"", "", 0, {}}, {"FILE1", "", 18, {}}, {"FILE2", "", 18, {}}}, std::nullopt},
+        {"zip64a", {{"-", "", 6, {}}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        std::vector<std::pair<uint16_t, uint16_t>> times = storedtimes(c.file);
+        ASSERT_EQ(times.size(), c.expected.size());
+        std::vector<Member> expected;
+        for (size_t i = 0; i < times.size(); ++i) {
+            const Expect& e = c.expected[i];
+            expected.push_back({e.name, e.ext, times[i].first, times[i].second, e.size, e.comment});
+        }
         reset();
         cfg.libcomments = 1;
-        scan(zipscan, shared(c.file));
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
+        scan(zipscan, shared(std::string("zip/") + c.file + ".zip"));
+        EXPECT_EQ(members(lib), expected);
+        EXPECT_EQ(cat.nf, lib + 1 + expected.size());
         EXPECT_EQ(comment(lib), c.comment);
+        EXPECT_EQ(output(), "");
+    }
+}
+
+// A time stamp in the extra field, in whatever zone this runs, leaves the
+// stored DOS date and time as they are.
+TEST_F(ZipTest, DatesAndTimesAreTheStoredDosFields) {
+    auto stamp = [](uint8_t flags, uint32_t when) {
+        return le16(0x5455) + le16(5) + std::string(1, static_cast<char>(flags)) + le32(when);
+    };
+    struct Case {
+        const char* what;
+        std::string extra;
+    } cases[] = {
+        {"no extra field", ""},
+        {"modification time stamp", stamp(1, 1'000'000'000)},
+        {"time stamp of the epoch", stamp(1, 0)},
+        {"time stamp beside a ZIP64 record", le16(1) + le16(8) + le64(5) + stamp(7, 1'700'000'000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        Part p{"A.TXT"};
+        p.date = dosdate(2001, 2, 3);
+        p.time = dostime(4, 5, 6);
+        p.extra = c.extra;
+        scan(zipscan, archive({p}));
+        std::vector<Member> got = members(lib);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].date, dosdate(2001, 2, 3));
+        EXPECT_EQ(got[0].time, dostime(4, 5, 6));
         EXPECT_EQ(output(), "");
     }
 }
