@@ -1,0 +1,71 @@
+#include "tests/e2e/dbreader.h"
+
+#include "tests/e2e/programs.h"
+
+namespace {
+
+struct Reader {
+    std::string bytes;
+    size_t at = 0;
+    bool ok = true;
+    uint32_t num(int width) {
+        if (at + width > bytes.size()) return ok = false, 0;
+        uint32_t v = 0;
+        for (int i = width - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+        at += width;
+        return v;
+    }
+    std::string fixed(size_t n) {
+        if (at + n > bytes.size()) return ok = false, "";
+        std::string s = bytes.substr(at, n);
+        at += n;
+        return s;
+    }
+    std::string line() {
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) return ok = false, "";
+        std::string s = bytes.substr(at, end - at);
+        at = end + 1;
+        return s;
+    }
+};
+
+}  // namespace
+
+Database read_database(const std::string& path, bool& ok) {
+    Reader r{slurp(path)};
+    Database db;
+    ok = r.line() == "DISKOMAT" && r.line() == "4.05";
+    uint32_t nv = r.num(2), ns = r.num(2), nf = r.num(2);
+    for (uint32_t i = 0; i < nv; ++i) {
+        DiskEntry d;
+        d.name = r.fixed(11);
+        d.total = r.num(4);
+        d.free = r.num(4);
+        d.files = static_cast<uint16_t>(r.num(2));
+        d.subdirs = static_cast<uint16_t>(r.num(2));
+        r.num(2);
+        d.boot = r.fixed(1)[0];
+        db.disks.push_back(d);
+    }
+    for (uint32_t i = 0; i < ns; ++i) {
+        auto disk = static_cast<uint16_t>(r.num(2));
+        db.dirs.emplace_back(disk, r.line());
+    }
+    for (uint32_t i = 0; i < nf && r.ok; ++i) {
+        FileEntry f;
+        std::string name = r.fixed(9), ext = r.fixed(4);
+        f.name = name.substr(0, name.find('\0'));
+        f.ext = ext.substr(0, ext.find('\0'));
+        f.date = static_cast<uint16_t>(r.num(2));
+        f.time = static_cast<uint16_t>(r.num(2));
+        f.size = r.num(4);
+        f.disk = static_cast<uint16_t>(r.num(2));
+        f.dir = static_cast<uint16_t>(r.num(2));
+        for (int marker = 0; marker < 2; ++marker)
+            if (r.fixed(1) != " ") r.line();
+        db.files.push_back(f);
+    }
+    ok = ok && r.ok && r.at == r.bytes.size();
+    return db;
+}

@@ -1,0 +1,29 @@
+// A reader of the database file layout written for the tests, apart from
+// the program's own loader, so that a saved file can be checked on its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FileEntry {
+    std::string name, ext;
+    uint16_t date, time, disk, dir;
+    uint32_t size;
+};
+struct DiskEntry {
+    std::string name;
+    uint32_t total, free;
+    uint16_t files, subdirs;
+    char boot;
+};
+struct Database {
+    std::vector<DiskEntry> disks;
+    std::vector<std::pair<uint16_t, std::string>> dirs;   // disk, path
+    std::vector<FileEntry> files;
+};
+
+// Reads the file at `path`; `ok` tells whether it was read whole and nothing
+// followed.
+Database read_database(const std::string& path, bool& ok);
