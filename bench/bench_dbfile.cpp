@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "dbfile/dbfile.h"
 #include "host/files.h"

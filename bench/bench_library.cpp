@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
 

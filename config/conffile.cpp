@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
 #include "host/files.h"
 #include "reports/speclist.h"
+
+char* cnfname = nullptr;
 
 namespace {
 
@@ -223,7 +225,7 @@ int getconf(const char* name) {
     ConfRead result = readconf(*in, progress);
     in.reset();
     // The console follows what was read, as far as it was read.
-    if (progress.rawread) conraw(1);
+    if (progress.rawread) conraw(RawMode::raw);
     if (progress.colorsread) {
         scrcolors(1);
         scrattr(0);

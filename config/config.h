@@ -7,22 +7,22 @@
 
 namespace host { class InFile; }
 
+// The full configuration file name, set at start-up and by ^G.
+extern char* cnfname;
+
 void confdefaults();
-void setdatestyle();
-// Date fields in the order the date style prints them: pointers to the
-// month, day and year values the printing code fills in.
-extern int* datefield[3];
-extern int datemonth, dateday, dateyear;
 // Reads the configuration file cnfname; 0 on success, nonzero on failure
 // (the message has been shown).
 int getconf(const char* name);
 // Writes it; 0 on success.
 int putconf(const char* name);
-// The configuration start-up and dialog: mode 0 start-up, 1 the O command,
-// 2 the save question after a macro change, 3 the ^G command.
-int confmenu(int mode);
+// The configuration start-up and dialog: at start-up (file, tables,
+// database), the O command, the save question after a macro change, and
+// the ^G command (another configuration with its database).
+enum class ConfMode { startup, options, macrosave, reload };
+void confmenu(ConfMode mode);
 // Asks for a configuration file name and merges the answer over
-// prog.cnfname (an empty answer keeps it). Returns prog.cnfname, which stays
+// cnfname (an empty answer keeps it). Returns cnfname, which stays
 // owned by prog, or null when the user pressed ESC (abortflag set).
 char* confname();
 void colordlg();

@@ -3,16 +3,14 @@
 // offer after a macro change, and the reading of a named configuration with
 // its database. Whenever the limits change, the catalogue tables follow.
 #include <cstdio>
-#include <cstdlib>
 
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
-#include "host/terminal.h"
 #include "library/library.h"
 #include "reports/speclist.h"
 
@@ -243,11 +241,11 @@ void askscreen() {
         scrputs("Want raw mode (faster screen I/O)? ", 1);
         if (yesno(con.rawmode)) {
             con.rawmode = 1;
-            conraw(1);
+            conraw(RawMode::raw);
         } else {
             // Back to cooked while the setting still says raw, or conraw
             // would leave the device as it is.
-            conraw(0);
+            conraw(RawMode::cooked);
             con.rawmode = 0;
         }
     } else if (answer == 'M') {
@@ -285,9 +283,9 @@ void questions(char libdefault) {
 
 // Brings the catalogue tables in line with the limits. False when they
 // could not be allocated and the user wants to try smaller limits.
-bool fittables(int mode, Limits& remembered) {
+bool fittables(ConfMode mode, Limits& remembered) {
     bool changed = !samelimits(currentlimits(), remembered);
-    if (changed && cat.nv > 0 && mode != 3) {
+    if (changed && cat.nv > 0 && mode != ConfMode::reload) {
         putmsg("Size limits cannot be changed with a database in core.\nDo you want to erase data in core? ",
                MSG_QUIET + MSG_NOWAIT);
         if (!yesno(0)) {
@@ -310,73 +308,64 @@ bool fittables(int mode, Limits& remembered) {
     putmsg("ESC to abort", MSG_NOWAIT);
     putmsg(" (back to DOS), any other key to continue: ", MSG_NOLF + MSG_NOWAIT);
     scrcursor(1);
-    if ((getkey() & 0xFF) == KEY_ESC) {
-        conraw(2);
-        scrclear(1);
-        // The cleared screen, with the cursor home, is what the user gets
-        // back, as on every other way out.
-        host::console().release();
-        std::exit(1);
-    }
+    if ((getkey() & 0xFF) == KEY_ESC) conexit(ExitReason::nomemory);
     return false;
 }
 
-void finalaction(int mode) {
-    if (mode == 0) {
+void finalaction(ConfMode mode) {
+    if (mode == ConfMode::startup) {
         getdkm();
-    } else if (mode == 1 || mode == 2) {
+    } else if (mode == ConfMode::options || mode == ConfMode::macrosave) {
         scrputs("\nDo you want to save configuration info? ", 1);
         if (yesno(0)) {
             confname();
-            if (!abortflag) putconf(prog.cnfname);
+            if (!abortflag) putconf(cnfname);
         }
-    } else if (mode == 3) {
-        char* dbname = mergespec(".DIR", prog.cnfname);
+    } else if (mode == ConfMode::reload) {
+        char* dbname = mergespec(".DIR", cnfname);
         if (dbname != nullptr) {
-            dkmfree(prog.dbname);
-            prog.dbname = dbname;
+            dkmfree(dbstate.dbname);
+            dbstate.dbname = dbname;
         }
-        prog.namegiven = true;
+        dbstate.namegiven = true;
         cat.unsaved = false;
         getdkm();
     }
-    prog.namegiven = false;
+    dbstate.namegiven = false;
 }
 
 }  // namespace
 
-int confmenu(int mode) {
+void confmenu(ConfMode mode) {
     Limits remembered = currentlimits();
     enum { DISPLAY, ENDSTEP, FINAL } step = DISPLAY;
     switch (mode) {
-    case 0:
+    case ConfMode::startup:
         // Nothing is allocated yet: the end step always allocates.
         freetabs();
         remembered = {0, 0, 0};
         cat.dbnamed = false;
         confdefaults();
         [[fallthrough]];
-    case 3:
-        if (getconf(prog.cnfname) == 0) {
+    case ConfMode::reload:
+        if (getconf(cnfname) == 0) {
             step = ENDSTEP;
         } else {
-            prog.namegiven = false;
+            dbstate.namegiven = false;
             step = DISPLAY;
         }
         break;
-    case 1:
+    case ConfMode::options:
         step = DISPLAY;
         break;
-    case 2:
+    case ConfMode::macrosave:
         step = FINAL;
         break;
-    default:
-        return 1;
     }
     for (;;) {
         if (step == DISPLAY) {
-            if (mode == 1) scrclear(1); else scrnewline(1);
-            mode = 1;
+            if (mode == ConfMode::options) scrclear(1); else scrnewline(1);
+            mode = ConfMode::options;
             char libdefault = showconf();
             scrputs("\nDo you want to make any changes or read in a configuration file? ", 1);
             if (!yesno(0)) {
@@ -386,7 +375,7 @@ int confmenu(int mode) {
             scrputs("\nRead a configuration file? ", 1);
             if (yesno(0)) {
                 confname();
-                if (!abortflag) getconf(prog.cnfname);
+                if (!abortflag) getconf(cnfname);
             } else {
                 scrclear(1);
                 questions(libdefault);
@@ -396,27 +385,27 @@ int confmenu(int mode) {
         }
         if (step == ENDSTEP) {
             if (!fittables(mode, remembered)) {
-                mode = 1;
+                mode = ConfMode::options;
                 step = DISPLAY;
                 continue;
             }
             step = FINAL;
         }
         finalaction(mode);
-        return 0;
+        return;
     }
 }
 
 char* confname() {
     scrputs("Enter configuration file name (default is ", 1);
-    scrputs(prog.cnfname ? prog.cnfname : "", 1);
+    scrputs(cnfname ? cnfname : "", 1);
     scrputs("):\n", 1);
     char* typed = getname(60, 1);
-    if (typed == nullptr) return abortflag ? nullptr : prog.cnfname;
-    char* merged = defname(typed, prog.cnfname, "", true, false);
+    if (typed == nullptr) return abortflag ? nullptr : cnfname;
+    char* merged = defname(typed, cnfname, "", true, false);
     if (merged != nullptr) {
-        dkmfree(prog.cnfname);
-        prog.cnfname = merged;
+        dkmfree(cnfname);
+        cnfname = merged;
     }
-    return prog.cnfname;
+    return cnfname;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/heap.h"
+
 enum : int { MSG_BOTTOM = 1, MSG_QUIET = 2, MSG_NOWAIT = 4, MSG_NOLF = 8 };
 
 // Key codes: an ordinary key is its character (1..255); an extended key is
@@ -27,6 +29,9 @@ enum : uint16_t {
     KEY_INS = 0x5200, KEY_DEL = 0x5300,
     KEY_CTRL_LEFT = 0x7300, KEY_CTRL_RIGHT = 0x7400, KEY_CTRL_END = 0x7500,
 };
+
+// The code of a control key: ctrlkey('A') is ^A.
+constexpr uint8_t ctrlkey(char letter) { return static_cast<uint8_t>(letter - '@'); }
 
 // Console state, one instance `con`, for the run.
 struct ConsoleState {
@@ -79,6 +84,9 @@ void scrputc(uint8_t c, int toscreen);
 void scrputs(const char* text, int toscreen);
 void scrline(const char* text, int toscreen);
 void scrputhl(const char* text);
+// Writes text that came from a disk (a name, a label, a path) character by
+// character, so its bytes are shown and never taken as highlight markup.
+void putname(const char* text);
 void scrfield(int16_t width, const char* text, int toscreen);
 void scrfieldhl(int16_t width, const char* text);
 void scrnewline(int toscreen);
@@ -91,8 +99,19 @@ void scrattr(int which);
 void scrcolors(int announce);
 uint8_t attrbyte(int row);
 int putmsg(const char* text, int options);
-void conraw(int how);
+// The console device's mode: cooked, raw (when the raw-mode setting is on),
+// or back to what it was before the first change.
+enum class RawMode { cooked, raw, restore };
+void conraw(RawMode how);
 void conrestore();
+// Why the program ends; the value is its exit status.
+enum class ExitReason : int { quit = 0, nomemory = 1, input_ended = 3 };
+// What the program says on standard error as it ends (whether unsaved data
+// was lost); set once at start.
+void setexitnote(void (*note)(ExitReason why));
+// The one way out: the terminal handed back cleared, the program's note,
+// then the exit status of `why`.
+[[noreturn]] void conexit(ExitReason why);
 // Takes over the terminal at start (before the first output) and makes
 // SIGINT set the break flag.
 void conopen();
@@ -116,10 +135,14 @@ char* getfline(char* buffer, int size, FILE* stream);
 int putfline(const char* text, FILE* stream);
 
 // Keyboard macros: 26 texts of at most 22 characters, preset from the
-// start (kbmacros(0) presets them again).
+// start (MacroMode::preset presets them again).
 extern char* macros[26];
 constexpr char MACROKEY[] = "Alt";   // the macro shift key, as the screen names it
-void kbmacros(int mode);
+// preset: the four preset macros; edit: the macro editor, which calls
+// `changed` (the configuration's save question) when a macro was changed;
+// table: the macro table under the comment editor's help.
+enum class MacroMode { preset, edit, table };
+void kbmacros(MacroMode mode, void (*changed)() = nullptr);
 void macroshow();
 // The four preset macros, every other one empty.
 void macropreset();

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "core/catalog.h"
 #include "host/terminal.h"
 
 namespace {
@@ -12,17 +11,6 @@ namespace {
 // PF numbers of the physical keys F2 to F9 on the IBM PC layout, where the
 // function keys count down two columns.
 constexpr uint16_t pfrenumber[8] = {0x4000, 0x3C00, 0x4100, 0x3D00, 0x4200, 0x3E00, 0x4300, 0x3F00};
-
-// Input has ended (a script or pipe ran out): nobody is left to answer, so
-// the run ends here, saying whether catalogue changes were lost.
-[[noreturn]] void input_ended() {
-    conrestore();
-    if (cat.unsaved && cat.nv)
-        std::fputs("Input ended: the unsaved changes to the catalogue were discarded.\n", stderr);
-    else
-        std::fputs("Input ended: nothing unsaved was lost.\n", stderr);
-    std::exit(3);
-}
 
 // Says once, at the first key wait, that the terminal cannot show the whole
 // screen.
@@ -46,7 +34,7 @@ uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c 
 uint16_t getkey() {
     check_terminal_size();
     int key = host::console().readkey();
-    if (key < 0) input_ended();
+    if (key < 0) conexit(ExitReason::input_ended);
     uint16_t code = static_cast<uint16_t>(key);
     if (con.pfibm && (code & 0xFF) == 0 && code > 0x3B00 && code < 0x4400) code = pfrenumber[(code >> 8) - 0x3C];
     return code;

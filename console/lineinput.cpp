@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "console/console.h"
-#include "core/catalog.h"
 
 namespace {
 

@@ -2,9 +2,7 @@
 // macro table under the comment editor's help.
 #include <cstring>
 
-#include "config/config.h"
 #include "console/console.h"
-#include "core/catalog.h"
 
 namespace {
 
@@ -18,7 +16,7 @@ constexpr int PROMPT_ROW = 12;
 constexpr int PROMPT_END = 53;
 constexpr int QUESTION_ROW = 14;
 
-void editor() {
+void editor(void (*changed_hook)()) {
     bool changed = false;
     scrclear(1);
     scrgoto(22, 0, 1);
@@ -64,19 +62,19 @@ void editor() {
     }
     if (changed) {
         scrclrlines(QUESTION_ROW, QUESTION_ROW);
-        confmenu(2);
+        if (changed_hook) changed_hook();
     }
 }
 
 }  // namespace
 
-void kbmacros(int mode) {
-    if (mode == 0) {
-        macropreset();
-    } else if (mode == 1) {
-        editor();
-    } else if (mode == 2) {
+void kbmacros(MacroMode mode, void (*changed)()) {
+    switch (mode) {
+    case MacroMode::preset: macropreset(); break;
+    case MacroMode::edit: editor(changed); break;
+    case MacroMode::table:
         scrgoto(0, QUESTION_ROW, 1);
         macroshow();
+        break;
     }
 }

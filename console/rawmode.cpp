@@ -15,24 +15,22 @@ uint16_t console_device = 0x80D3;
 
 }  // namespace
 
-void conraw(int how) {
-    if (how == 2 && !con.devicesaved) return;
-    if ((how == 0 || how == 1) && !con.rawmode) return;
-    if (how < 0 || how > 2) return;
+void conraw(RawMode how) {
+    if (how == RawMode::restore ? !con.devicesaved : !con.rawmode) return;
     uint16_t info = console_device;
     if (!con.devicesaved) {
         con.saveddevice = static_cast<uint8_t>(info & 0xFF);
         con.devicesaved = 1;
     }
     uint16_t changed = info & 0x00DF;
-    if (how == 1) changed |= 0x20;
-    if (how == 2) changed = con.saveddevice;
+    if (how == RawMode::raw) changed |= 0x20;
+    if (how == RawMode::restore) changed = con.saveddevice;
     console_device = static_cast<uint16_t>(0x8000 | changed);
     scrcursor(1);
 }
 
 void conrestore() {
-    conraw(2);
+    conraw(RawMode::restore);
     uint16_t mode = con.mode, segment = con.segment;
     con.mode = con.startmode;
     con.segment = con.startsegment;

@@ -351,3 +351,7 @@ void conopen() {
 }
 
 void conflush() { host::console().flush(); }
+
+void putname(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) scrputc(static_cast<uint8_t>(*p), 1);
+}

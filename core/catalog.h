@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/heap.h"
+
 // One catalogued file, library member or directory marker.
 struct filerec {
     uint8_t reserved;      // always 0, never saved
@@ -68,21 +70,6 @@ void freetabs();
 void freeall();
 void initroot();
 inline bool tables_exist() { return cat.files != nullptr; }
-
-// Allocation. zalloc is the small zero-filling allocator (null above 65,535
-// bytes); lalloc the large-block one. Both count against the memory budget
-// that memleft reports. Free either with dkmfree (null is fine).
-void* zalloc(size_t bytes);
-void* lalloc(size_t bytes);
-void dkmfree(void* block);
-// Heap copy of a string: exactly its length plus the terminator; null when
-// memory is exhausted.
-char* strsave(const char* text);
-// Bytes of the largest block a new string or table could still obtain,
-// capped at 2,147,483,647.
-int32_t memleft();
-// Frees *p when set and clears it.
-void freestr(char** p);
 
 // Disk-name helpers: pad a typed name to 11 characters (blanks) into out[12].
 void padname(const char* typed, char out[12]);

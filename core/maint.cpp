@@ -1,17 +1,12 @@
-// Maintenance commands that change the catalogue without reading a disk's
-// files: remove disks (R), clear everything (^R), rename a disk (N, ^N).
+// Removing a disk from the catalogue with everything catalogued on it.
 // deldisk relies on the table invariants: one disk's entries and directories
 // form a single block, and a member always lies after its library file.
 #include "core/maint.h"
 
 #include <cstring>
 
-#include "config/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "disks/disks.h"
-
-namespace {
 
 int finddisk(const char* name) {
     for (uint16_t i = 0; i < cat.nv; ++i)
@@ -25,15 +20,7 @@ void volumeline(const char* name, const char* word) {
     scrputs(word, 1);
 }
 
-// Reads a disk name of at most 11 characters, padded; false on an empty or
-// aborted entry.
-bool readdiskname(int upcase, char out[12]) {
-    char* typed = getname(12, upcase);
-    if (typed == nullptr) return false;
-    padname(typed, out);
-    dkmfree(typed);
-    return true;
-}
+namespace {
 
 void removefiles(uint16_t disk) {
     uint16_t removed = 0;
@@ -93,66 +80,3 @@ int deldisk(const char* name, const char* word) {
     return 0;
 }
 
-void removecmd() {
-    for (;;) {
-        scrputs("\nHit \fSPACE\t to read volume name from disk drive ", 1);
-        scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
-        scrputs(", \fE\t to enter by\nhand (\f^E\t mixed case), or \fENTER\t to return to main menu: ", 1);
-        uint8_t key = askkey(0xFF);
-        if (key == KEY_ENTER || key == KEY_ESC) return;
-        if (key == ' ') {
-            if (chkdrive(idrive.root[0]) != 0) continue;
-            char* label = FILEDIRX(idrive.spec[0], FD_LABEL, 0);
-            if (label == nullptr) {
-                scrputs("No volume name found\n", 1);
-            } else {
-                if (deldisk(label, "deleted") == 1) {
-                    volumeline(label, "not found in database\n");
-                }
-                dkmfree(label);
-            }
-            continue;
-        }
-        if (key == 'E' || key == 'E' - 64) {
-            scrputs("Enter name of volume to remove: ", 1);
-            char name[12];
-            if (!readdiskname(key == 'E', name)) return;
-            if (deldisk(name, "deleted") == 1) volumeline(name, "not found in database\n");
-            continue;
-        }
-        what(MSG_NOWAIT);
-        return;
-    }
-}
-
-void clearcmd() {
-    if (cat.unsaved) putmsg("Warning: in-memory data has not been saved to disk\n", MSG_NOWAIT);
-    scrputs("\nClear database in memory? ", 1);
-    if (yesno(cat.unsaved ? 0 : 1) == 1) {
-        freeall();
-        initroot();
-    }
-}
-
-void renamecmd(int upcase) {
-    scrputs("\nEnter old disk name: \n", 1);
-    char oldname[12];
-    if (!readdiskname(upcase, oldname)) return;
-    int disk = finddisk(oldname);
-    if (disk < 0) {
-        putmsg("Not found in database", MSG_QUIET | MSG_NOWAIT);
-        return;
-    }
-    scrputs("Enter new disk name: ", 1);
-    char newname[12];
-    if (!readdiskname(upcase, newname)) return;
-    if (finddisk(newname) >= 0) {
-        putmsg("That name already exists in the database", MSG_QUIET | MSG_NOWAIT);
-        return;
-    }
-    std::memcpy(cat.disks[disk].name, newname, sizeof newname);
-    scrputs("Name changed to ", 1);
-    scrputs(newname, 1);
-    scrputs(" in database.\n", 1);
-    cat.unsaved = true;
-}

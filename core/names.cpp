@@ -1,4 +1,5 @@
-// File-name defaulting: every file name typed or taken from the environment is
+// Names: file-name defaulting, and the split of a name into the catalogue's
+// name and extension fields. Every file name typed or taken from the environment is
 // completed part by part (drive, directory, name, extension) from a default.
 // Host paths keep their components whole: a DOS-style cut to 8 or 3
 // characters would name a different file here.
@@ -7,7 +8,7 @@
 #include <string_view>
 
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 
 namespace {
 
@@ -66,4 +67,24 @@ char* defname(char* typed, char* current, const char* dflt, bool freetyped, bool
     if (freetyped) dkmfree(typed);
     if (freecurrent) dkmfree(current);
     return result;
+}
+
+void splitname(const char* text, char* base, char* ext) {
+    size_t i = 0, n = 0;
+    bool star = false;
+    while (text[i] != '\0' && text[i] != '.' && n < 8) {
+        if (text[i] == '*') star = true;
+        base[n++] = text[i++];
+    }
+    base[n] = '\0';
+    // An over-long base loses its tail up to the dot.
+    while (text[i] != '\0' && text[i] != '.') ++i;
+    size_t e = 0;
+    if (text[i] == '.') {
+        ++i;
+        while (text[i] != '\0' && e < 3) ext[e++] = text[i++];
+    } else if (star) {
+        ext[e++] = '*';
+    }
+    ext[e] = '\0';
 }

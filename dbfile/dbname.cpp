@@ -2,13 +2,15 @@
 // the user typed before they open anything (it stays even when the command
 // then fails, so the next G or W offers it again).
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 #include "dbfile/dbfile.h"
 
+DbState dbstate;
+
 bool takedbname(char* typed) {
-    char* merged = defname(typed, prog.dbname, "", true, false);
+    char* merged = defname(typed, dbstate.dbname, "", true, false);
     if (merged == nullptr) return false;
-    dkmfree(prog.dbname);
-    prog.dbname = merged;
+    dkmfree(dbstate.dbname);
+    dbstate.dbname = merged;
     return true;
 }

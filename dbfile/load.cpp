@@ -12,10 +12,10 @@
 #include <cstring>
 #include <memory>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
 #include "host/files.h"
@@ -135,7 +135,7 @@ void show_failure(LoadStatus status, const LoadReport& r) {
     switch (status) {
         case LoadStatus::ok: return;
         case LoadStatus::notdb:
-            std::snprintf(msgbuf, sizeof msgbuf, "%s is not a DISKOMAT database!", prog.dbname);
+            std::snprintf(msgbuf, sizeof msgbuf, "%s is not a DISKOMAT database!", dbstate.dbname);
             putmsg(msgbuf, 0);
             return;
         case LoadStatus::toolarge:
@@ -186,9 +186,9 @@ void getdkm() {
                MSG_NOWAIT);
         if (!yesno(0)) return;
     }
-    if (!prog.namegiven) {
+    if (!dbstate.namegiven) {
         scrputs("\nName of input file (default ", 1);
-        scrputs(prog.dbname, 1);
+        scrputs(dbstate.dbname, 1);
         scrputs("), ", 1);
         scrputs("ESC to abort", 1);
         scrputs(":", 1);
@@ -200,12 +200,12 @@ void getdkm() {
             return;
         }
     }
-    prog.namegiven = false;
-    if (chkdrive(prog.dbname) != 0) return;
+    dbstate.namegiven = false;
+    if (chkdrive(dbstate.dbname) != 0) return;
 
-    std::unique_ptr<host::InFile> file = host::open_in(prog.dbname);
+    std::unique_ptr<host::InFile> file = host::open_in(dbstate.dbname);
     if (!file) {
-        std::snprintf(msgbuf, sizeof msgbuf, "File %s not found", prog.dbname);
+        std::snprintf(msgbuf, sizeof msgbuf, "File %s not found", dbstate.dbname);
         putmsg(msgbuf, 0);
         return;
     }
@@ -218,7 +218,7 @@ void getdkm() {
         return;
     }
     dbf::DbIn in(*file, buffer.bytes, dbf::READBUF_BYTES);
-    std::snprintf(msgbuf, sizeof msgbuf, "\nLoading from %s...", prog.dbname);
+    std::snprintf(msgbuf, sizeof msgbuf, "\nLoading from %s...", dbstate.dbname);
     scrputs(msgbuf, 1);
     scrcursor(1);
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <memory>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
 #include "host/files.h"
@@ -90,7 +90,7 @@ bool dbwrite(dbf::DbOut& out) {
 
 void putdkm() {
     scrputs("\nName of output file (default ", 1);
-    scrputs(prog.dbname, 1);
+    scrputs(dbstate.dbname, 1);
     scrputs("):", 1);
     scrnewline(1);
     char* typed = getname(60, 1);
@@ -99,7 +99,7 @@ void putdkm() {
         putmsg("Database not saved", MSG_QUIET);
         return;
     }
-    const char* name = prog.dbname;
+    const char* name = dbstate.dbname;
     if (blankchk(name)) return;
 
     std::unique_ptr<char, decltype(&dkmfree)> bak(mergespec(".BAK", name), dkmfree);

@@ -6,14 +6,18 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/maint.h"
-#include "core/program.h"
+#include "core/limits.h"
+#include "core/names.h"
 #include "disks/disks.h"
 #include "host/drives.h"
+
+uint16_t dateindexed = 0;
 
 namespace {
 
@@ -108,7 +112,7 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     scrline("    \fD\t - to list directory\n    \fENTER\t - to skip", 1);
     scrputs("Enter option L,E,D,ENTER: ", 1);
     uint8_t key = askkey(0xFF);
-    if (key == 'D' || key == 4) {
+    if (key == 'D' || key == ctrlkey('D')) {
         dkmifl(root, 1);
         name[0] = '\0';
         return Step::next;
@@ -137,56 +141,48 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     return Step::done;
 }
 
-// Reads one disk from the drive in `slot`. Step::next asks for the next disk.
-Step adddisk(int mode, int& slot) {
-    const bool show = mode == ADD_LIST;
-    const char* root = idrive.root[slot];
-    if (!show) {
-        if (cat.nf >= filelimit()) {
-            limitmsg(cfg.maxfiles, "files");
-            return Step::done;
-        }
-        if (cat.nv >= disklimit()) {
-            limitmsg(cfg.maxdisks, "disks");
-            return Step::done;
-        }
-        scrputs("\nHit SPACE bar to read next disk from drive ", 1);
-        scrputc(static_cast<uint8_t>(root[0]), 1);
-        scrputs(", any other key if done: ", 1);
-        if (askkey(0xFF) != ' ') return Step::done;
+// Steps 1 and 2: the limits, then the space-bar prompt (not when listing).
+Step readytoadd(const char* root, bool show) {
+    if (show) return Step::next;
+    if (cat.nf >= filelimit()) {
+        limitmsg(cfg.maxfiles, "files");
+        return Step::done;
     }
-    if (chkdrive(root) != 0) return Step::done;
+    if (cat.nv >= disklimit()) {
+        limitmsg(cfg.maxdisks, "disks");
+        return Step::done;
+    }
+    scrputs("\nHit SPACE bar to read next disk from drive ", 1);
+    scrputc(static_cast<uint8_t>(root[0]), 1);
+    scrputs(", any other key if done: ", 1);
+    return askkey(0xFF) == ' ' ? Step::next : Step::done;
+}
+
+// Steps 3 and 4: the drive check and the space figures of the disk in it.
+host::Drive* readspace(const char* root, host::FreeSpace& space) {
+    if (chkdrive(root) != 0) return nullptr;
     host::Drive* drive = host::drive(root[0]);
-    host::FreeSpace space;
     if (drive == nullptr || drive->probe(space) != host::DriveState::ready) {
         std::snprintf(msgbuf, sizeof msgbuf, "Invalid indexing drive mode letter %c:", root[0]);
         putmsg(msgbuf, 0);
-        return Step::done;
+        return nullptr;
     }
-    scrnewline(1);
-    screenlines = 1;
-    char* label = FILEDIRX(idrive.spec[slot], FD_LABEL, show);
-    if (show) {
-        brkflag = 0;
-        dkmifl(root, 1);
-        return Step::done;
-    }
+    return drive;
+}
 
-    char name[12];
-    bool entered = false;
+// Step 7: the disk's name, from its label or from the label menu. An empty
+// name asks for the next disk.
+Step diskname(const char* label, const char* root, char name[12], bool& entered) {
     if (label != nullptr) {
         std::memcpy(name, label, DISKNAME_LEN + 1);
-        dkmfree(label);
-    } else {
-        if (labelmenu(root, name, entered) == Step::done) return Step::done;
-        if (name[0] == '\0') return Step::next;
+        return Step::next;
     }
-    scrputs("Volume name: ", 1);
-    putname(name);
-    scrnewline(1);
+    return labelmenu(root, name, entered);
+}
 
-    const uint16_t firstfile = cat.nf, firstdir = cat.ns;
-    uint16_t replaced = NONE;
+// Step 9: a disk of the same name is replaced only when the user agrees.
+Step findreplaced(const char* name, uint16_t& replaced) {
+    replaced = NONE;
     for (uint16_t i = 0; i < cat.nv; ++i) {
         if (std::memcmp(cat.disks[i].name, name, DISKNAME_LEN) != 0) continue;
         scrputs("This volume is already in the database, replace it (Y/N)? ", 1);
@@ -194,69 +190,117 @@ Step adddisk(int mode, int& slot) {
         replaced = i;
         break;
     }
+    return Step::next;
+}
 
+// Steps 10 and 11: the disk record, its root marker and, unless a dummy
+// entry is made, everything the walk finds, with the counts and the boot
+// flag taken from what was recorded (so a disk cut short by a limit still
+// gets true figures).
+ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host::FreeSpace& space) {
+    const uint16_t firstfile = cat.nf, firstdir = cat.ns;
     diskrec& d = cat.disks[cat.nv];
     std::memcpy(d.name, name, DISKNAME_LEN + 1);
-    d.indexed = startdate_packed();
+    d.indexed = dateindexed;
     d.total = bytes(space.total_clusters, space);
     d.free = bytes(space.avail_clusters, space);
     curdir = 0;
-    putmarker(0);
-    if (mode == ADD_DUMMY) {
+    bool rooted = putmarker(0);
+    if (mode == AddMode::dummy) {
         d.files = 1;
         d.subdirs = 0;
         d.boot = '?';
-    } else {
-        brkflag = 0;
-        scancut = false;
-        dkmifl(root, 0);
-        if (replaced != NONE && (scancut || brkflag)) {
-            dropnewcopy(firstfile, firstdir);
-            putmsg("Disk only partly read, the copy in the database is kept", 0);
-            return Step::done;
-        }
-        // Counted from what is there, so a disk cut short by a limit (its
-        // root marker dropped, say) still gets true figures.
-        uint16_t files = 0;
-        d.boot = 'N';
-        for (uint16_t i = firstfile; i < cat.nf; ++i) {
-            const filerec& f = cat.files[i];
-            if (!ismarker(f) || ismember(f)) ++files;
-            if (d.boot == 'N' && iscommandcom(f)) d.boot = 'Y';
-        }
-        d.files = files;
-        d.subdirs = static_cast<uint16_t>(cat.ns - firstdir);
+        return ScanEnd::complete;
     }
-    ++cat.nv;
-    // Set before anything else can end the command: the new disk is in the
-    // catalogue now and must not be lost without a warning at quit.
-    cat.unsaved = true;
+    brkflag = 0;
+    ScanEnd end = dkmifl(root, 0);
+    if (!rooted || brkflag) end = ScanEnd::cut_short;
+    uint16_t files = 0;
+    d.boot = 'N';
+    for (uint16_t i = firstfile; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        if (!ismarker(f) || ismember(f)) ++files;
+        if (d.boot == 'N' && iscommandcom(f)) d.boot = 'Y';
+    }
+    d.files = files;
+    d.subdirs = static_cast<uint16_t>(cat.ns - firstdir);
+    return end;
+}
 
-    if (replaced != NONE) {
-        if (!carryover(replaced, firstfile)) {
-            putmsg("Out of core in diskadd, in-core data for this disk garbaged", 0);
-            return Step::done;
-        }
-        char oldname[12];
-        std::memcpy(oldname, cat.disks[replaced].name, sizeof oldname);
-        if (deldisk(oldname, "replaced") != 0)
-            putmsg("Internal error, unable to remove old disk from database", 0);
+// Step 13: the old copy's comments and categories move to the new one, then
+// the old copy goes. False when memory ran out (the command ends).
+bool replacedisk(uint16_t replaced, uint16_t firstfile) {
+    if (!carryover(replaced, firstfile)) {
+        putmsg("Out of core in diskadd, in-core data for this disk garbaged", 0);
+        return false;
     }
-    slot ^= 1;
-    if (drive != nullptr) drive->disk_done();
-    if (entered) scrline("Name used but not written to disk", 1);
+    char oldname[12];
+    std::memcpy(oldname, cat.disks[replaced].name, sizeof oldname);
+    if (deldisk(oldname, "replaced") != 0) putmsg("Internal error, unable to remove old disk from database", 0);
+    return true;
+}
+
+// Step 15: the low-memory notice.
+void warnlowmemory() {
     int32_t left = memleft();
-    if (left < 4096) {
-        std::snprintf(msgbuf, sizeof msgbuf, "Warning, only %lu bytes of core left", static_cast<unsigned long>(left));
-        putmsg(msgbuf, MSG_QUIET | MSG_NOWAIT);
+    if (left >= 4096) return;
+    std::snprintf(msgbuf, sizeof msgbuf, "Warning, only %lu bytes of core left", static_cast<unsigned long>(left));
+    putmsg(msgbuf, MSG_QUIET | MSG_NOWAIT);
+}
+
+// Reads one disk from the drive in `slot`. Step::next asks for the next disk.
+Step adddisk(AddMode mode, int& slot) {
+    const bool show = mode == AddMode::list;
+    const char* root = idrive.root[slot];
+    if (readytoadd(root, show) == Step::done) return Step::done;
+    host::FreeSpace space;
+    host::Drive* drive = readspace(root, space);
+    if (drive == nullptr) return Step::done;
+    // Step 5.
+    scrnewline(1);
+    screenlines = 1;
+    // Step 6: the label; a listing walks the disk and ends here.
+    std::unique_ptr<char, void (*)(void*)> label(FILEDIRX(idrive.spec[slot], FindMode::label, show), dkmfree);
+    if (show) {
+        brkflag = 0;
+        dkmifl(root, 1);
+        return Step::done;
     }
+    char name[12];
+    bool entered = false;
+    if (diskname(label.get(), root, name, entered) == Step::done) return Step::done;
+    if (name[0] == '\0') return Step::next;
+    // Step 8.
+    scrputs("Volume name: ", 1);
+    putname(name);
+    scrnewline(1);
+
+    const uint16_t firstfile = cat.nf, firstdir = cat.ns;
+    uint16_t replaced = NONE;
+    if (findreplaced(name, replaced) == Step::done) return Step::done;
+    if (recorddisk(mode, root, name, space) == ScanEnd::cut_short && replaced != NONE) {
+        // A new copy that is not whole must not replace the whole one.
+        dropnewcopy(firstfile, firstdir);
+        putmsg("Disk only partly read, the copy in the database is kept", 0);
+        return Step::done;
+    }
+    // Step 12, and the unsaved flag of step 14 at once: the new disk is in
+    // the catalogue now and must not be lost without a warning at quit.
+    ++cat.nv;
+    cat.unsaved = true;
+    if (replaced != NONE && !replacedisk(replaced, firstfile)) return Step::done;
+    // Step 14.
+    slot ^= 1;
+    drive->disk_done();
+    if (entered) scrline("Name used but not written to disk", 1);
+    warnlowmemory();
     return Step::next;
 }
 
 }  // namespace
 
-void diskadd(int mode) {
-    if (mode == ADD_DUMMY) putmsg("Making dummy entries into database (file names not entered)", MSG_QUIET | MSG_NOWAIT);
+void diskadd(AddMode mode) {
+    if (mode == AddMode::dummy) putmsg("Making dummy entries into database (file names not entered)", MSG_QUIET | MSG_NOWAIT);
     int slot = 0;
     while (adddisk(mode, slot) == Step::next) {
     }

@@ -1,7 +1,7 @@
 // The DIR command: the files matching a typed path and file spec, or, for an
 // empty answer, the whole tree of the disk in the first indexing drive. The
 // catalogue is never changed.
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
@@ -13,10 +13,10 @@ void dircmd() {
     char* spec = getname(60, 1);
     if (spec == nullptr && abortflag) return;
     if (spec == nullptr || spec[0] == '\0') {
-        diskadd(ADD_LIST);
+        diskadd(AddMode::list);
     } else {
         screenlines = 0;
-        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FD_FILES, 1));
+        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FindMode::files, 1));
     }
     dkmfree(spec);
     anykeymenu();

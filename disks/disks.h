@@ -4,16 +4,23 @@
 
 #include <cstdint>
 
-// FILEDIRX modes (the attribute argument).
-enum : int { FD_FILES = 0, FD_LABEL = 8, FD_SUBDIRS = 16 };
+#include "core/limits.h"
 
-// diskadd modes.
-enum : int { ADD_DISKS = 0, ADD_DUMMY = 1, ADD_LIST = 2 };
+// What a FILEDIRX search looks for; the value is the DOS attribute it
+// searches with.
+enum class FindMode : uint8_t { files = 0, label = 8, subdirs = 16 };
+
+// diskadd modes: add disks (A), dummy entries without files (^A), or list a
+// whole disk (^D).
+enum class AddMode { disks, dummy, list };
 
 // Directory index that new file entries get while a disk is scanned: 0
 // (Root) for a disk's root, then each subdirectory's index as the walk
 // enters it.
 extern uint16_t curdir;
+// DOS packed date that new disks get as their date indexed: the day the run
+// started, set at start-up.
+extern uint16_t dateindexed;
 
 // 0 when the drive of `path` answered; 1 when the user cancelled or the
 // drive does not exist.
@@ -22,38 +29,24 @@ int chkdrive(const char* path);
 void getdrives();
 // One directory search: records (show 0) or lists (show 1) files, collects
 // subdirectory names, or looks up the label. The result is a heap block the
-// caller frees with dkmfree.
-char* FILEDIRX(const char* spec, int attribute, int show);
-// Walks a whole tree from `path` (drive and trailing backslash).
-void dkmifl(const char* path, int show);
-// Splits a name or pattern into filerec name (9 bytes) and ext (4 bytes).
-void splitname(const char* text, char* base, char* ext);
+// caller frees with dkmfree. Recording files, *end (when given) tells
+// whether a limit or low memory ended the search.
+char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end = nullptr);
+// Walks a whole tree from `path` (drive and trailing backslash); cut_short
+// when a limit or low memory stopped it before the whole tree was recorded.
+ScanEnd dkmifl(const char* path, int show);
 // Asks for a label and writes it on the disk in `drive`; heap 12-byte padded
 // label as written, or null.
 char* putlabel(const char* drive);
 // The add-disks command in one of its three modes.
-void diskadd(int mode);
+void diskadd(AddMode mode);
 
 // Main-menu commands of this subsystem.
 void labelcmd();    // L: label the disk in the first indexing drive
 void dircmd();      // ^D: list a directory or the whole disk
 void drivescmd();   // I: choose the indexing drives, menu letters rewritten
 
-// Shared inside the subsystem.
-// Writes text that came from a disk (a name, a label, a path) character by
-// character, so its bytes are shown and never taken as highlight markup.
-void putname(const char* text);
-// The table limits in force: the configured limit, never beyond the table
-// actually allocated.
-uint16_t filelimit();
-uint16_t subdirlimit();
-uint16_t disklimit();
-// Writes the directory marker of directory `dir` for the disk being added;
-// false (after the limit message) when the file table is full.
+// Inside the subsystem: writes the directory marker of directory `dir` for
+// the disk being added; false (after the limit message) when the file table
+// is full.
 bool putmarker(uint16_t dir);
-// Formats "Reached limit of %d <what>" with `limit` and shows it as an error.
-void limitmsg(uint16_t limit, const char* what);
-// Shows "Almost out of memory, directory partially processed" as an error.
-void lowmemmsg();
-// Set by both messages: the scan running now did not record the whole disk.
-extern bool scancut;

@@ -2,36 +2,14 @@
 // two indexing drives, and the I command. The host's probe tells a drive
 // that is not ready from one that does not exist, which is all the check
 // needs; nothing here touches a drive beyond that probe.
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
 #include "host/drives.h"
-
-void putname(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) scrputc(static_cast<uint8_t>(*p), 1);
-}
-
-uint16_t filelimit() { return std::min(cfg.maxfiles, cat.cap_files); }
-uint16_t subdirlimit() { return std::min(cfg.maxsubdirs, cat.cap_subdirs); }
-uint16_t disklimit() { return std::min(cfg.maxdisks, cat.cap_disks); }
-
-bool scancut = false;
-
-void limitmsg(uint16_t limit, const char* what) {
-    scancut = true;
-    std::snprintf(msgbuf, sizeof msgbuf, "Reached limit of %d %s", limit, what);
-    putmsg(msgbuf, 0);
-}
-
-void lowmemmsg() {
-    scancut = true;
-    putmsg("Almost out of memory, directory partially processed", 0);
-}
 
 int chkdrive(const char* path) {
     // A path without a drive letter names a host file, and the host's own

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
@@ -30,7 +30,7 @@ char* putlabel(const char* drive) {
         dkmfree(label);
         return nullptr;
     }
-    char* present = FILEDIRX(drive, FD_LABEL, 0);
+    char* present = FILEDIRX(drive, FindMode::label, 0);
     host::Drive* target = host::drive(drive[0]);
     bool written = target != nullptr && target->setlabel(label) == host::LabelResult::ok;
     if (present != nullptr) {
@@ -53,7 +53,7 @@ char* putlabel(const char* drive) {
 
 void labelcmd() {
     if (chkdrive(idrive.spec[0]) != 0) return;
-    char* label = FILEDIRX(idrive.spec[0], FD_LABEL, 0);
+    char* label = FILEDIRX(idrive.spec[0], FindMode::label, 0);
     if (label == nullptr) {
         scrputs("\nDisk is not labeled", 1);
     } else {

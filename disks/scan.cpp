@@ -1,6 +1,6 @@
 // The directory scan: FILEDIRX (one directory search that records, lists,
 // collects subdirectory names or reads the label), dkmifl (the depth-first
-// walk over a whole tree) and splitname. Drives are reached only through
+// walk over a whole tree). Drives are reached only through
 // host/drives.h; library files go to the reader the type table names.
 #include <cctype>
 #include <cstring>
@@ -8,34 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/limits.h"
+#include "core/names.h"
 #include "disks/disks.h"
 #include "host/drives.h"
 #include "library/library.h"
 
 uint16_t curdir = 0;
-
-void splitname(const char* text, char* base, char* ext) {
-    size_t i = 0, n = 0;
-    bool star = false;
-    while (text[i] != '\0' && text[i] != '.' && n < 8) {
-        if (text[i] == '*') star = true;
-        base[n++] = text[i++];
-    }
-    base[n] = '\0';
-    // An over-long base loses its tail up to the dot.
-    while (text[i] != '\0' && text[i] != '.') ++i;
-    size_t e = 0;
-    if (text[i] == '.') {
-        ++i;
-        while (text[i] != '\0' && e < 3) ext[e++] = text[i++];
-    } else if (star) {
-        ext[e++] = '*';
-    }
-    ext[e] = '\0';
-}
 
 namespace {
 
@@ -148,12 +130,14 @@ char* labelmode(const char* spec, int show) {
     return label;
 }
 
-// Writes the entry for one file found; false when the search must end (a
-// limit or low memory).
-bool recordfile(const host::DirEntry& entry, const std::string& name, const char* spec) {
+// Writes the entry for one file found, and a library's members behind it.
+// False when the search must end (a limit or low memory); `end` becomes
+// cut_short whenever something found was not recorded.
+bool recordfile(const host::DirEntry& entry, const std::string& name, const char* spec, ScanEnd& end) {
     uint16_t limit = filelimit();
     if (cat.nf >= limit) {
         limitmsg(cfg.maxfiles, "files");
+        end = ScanEnd::cut_short;
         return false;
     }
     filerec& f = cat.files[cat.nf];
@@ -168,14 +152,19 @@ bool recordfile(const host::DirEntry& entry, const std::string& name, const char
     if (++cat.nf >= limit) {
         limitmsg(cfg.maxfiles, "files");
         --cat.nf;
+        end = ScanEnd::cut_short;
         return false;
     }
     if (memleft() < 4096) {
         lowmemmsg();
+        end = ScanEnd::cut_short;
         return false;
     }
+    // A library cut short leaves the search going: the next entry meets the
+    // same limit and ends it.
     int row = libfind(f.ext);
-    if (row >= 0 && cfg.libextract[row]) libtypes[row].reader(spec, entry.name.c_str());
+    if (row >= 0 && cfg.libextract[row] && libtypes[row].reader(spec, entry.name.c_str()) == ScanEnd::cut_short)
+        end = ScanEnd::cut_short;
     return true;
 }
 
@@ -203,9 +192,10 @@ bool putmarker(uint16_t dir) {
     return true;
 }
 
-char* FILEDIRX(const char* spec, int attribute, int show) {
-    if (attribute == FD_LABEL) return labelmode(spec, show);
-    bool subdirs = attribute == FD_SUBDIRS;
+char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
+    if (end) *end = ScanEnd::complete;
+    if (mode == FindMode::label) return labelmode(spec, show);
+    bool subdirs = mode == FindMode::subdirs;
     auto* found = static_cast<char*>(zalloc(2));
     if (found == nullptr) return outofmemory();
     if (!subdirs && show && !brkflag) listline(spec);
@@ -216,7 +206,7 @@ char* FILEDIRX(const char* spec, int attribute, int show) {
     if (drive == nullptr || !drive->list(where.dir, entries)) entries.clear();
 
     std::string names;   // subdirectory mode: each name and its NUL
-    const uint8_t wanted = static_cast<uint8_t>(attribute) | 0x21;
+    const uint8_t wanted = static_cast<uint8_t>(mode) | 0x21;
     for (const host::DirEntry& entry : entries) {
         if (brkflag) break;
         if (entry.name.empty() || entry.name[0] == '.') continue;
@@ -240,7 +230,10 @@ char* FILEDIRX(const char* spec, int attribute, int show) {
             keywaiting();
             continue;
         }
-        if (!recordfile(entry, name, spec)) break;
+        ScanEnd recorded = ScanEnd::complete;
+        bool goon = recordfile(entry, name, spec, recorded);
+        if (end && recorded == ScanEnd::cut_short) *end = ScanEnd::cut_short;
+        if (!goon) break;
     }
     if (!subdirs) return found;
     dkmfree(found);
@@ -258,26 +251,34 @@ constexpr size_t WORKSTRING = 255;
 
 void walkerror() { putmsg("Out of memory in routine dkmifl", 0); }
 
-// Enters one subdirectory found in `path`; false when this directory's
-// remaining subdirectories must be left (a limit or no memory).
-bool entersubdir(const std::string& path, const char* name, int show) {
+// How entering one subdirectory went: `stop` when this level's remaining
+// subdirectories must be left (a limit or no memory met here), `below` how
+// the walk of the subdirectory itself ended.
+struct SubdirEnd {
+    bool stop = false;
+    ScanEnd below = ScanEnd::complete;
+};
+constexpr SubdirEnd STOP_LEVEL{true, ScanEnd::cut_short};
+
+// Enters one subdirectory found in `path`.
+SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
     std::string sub = path + name;
     if (sub.size() + 1 + 3 >= WORKSTRING) {
         pagerline();
         putname(sub.c_str());
         scrline(" - path too long, not entered", 1);
-        return true;
+        return {};
     }
     if (!show) {
         uint16_t limit = subdirlimit();
         if (cat.ns >= limit) {
             limitmsg(cfg.maxsubdirs, "subdirectories");
-            return false;
+            return STOP_LEVEL;
         }
         char* dirpath = strsave(sub.c_str() + 2);
         if (dirpath == nullptr) {
             walkerror();
-            return false;
+            return STOP_LEVEL;
         }
         cat.dirpath[cat.ns] = dirpath;
         cat.dirdisk[cat.ns] = cat.nv;
@@ -286,24 +287,25 @@ bool entersubdir(const std::string& path, const char* name, int show) {
             limitmsg(cfg.maxsubdirs, "subdirectories");
             --cat.ns;
             freestr(&cat.dirpath[cat.ns]);
-            return false;
+            return STOP_LEVEL;
         }
-        if (!putmarker(curdir)) return false;
+        if (!putmarker(curdir)) return STOP_LEVEL;
     }
     sub += '\\';
-    if (!(show && brkflag)) dkmifl(sub.c_str(), show);
-    return true;
+    if (show && brkflag) return {};
+    return {false, dkmifl(sub.c_str(), show)};
 }
 
 }  // namespace
 
-void dkmifl(const char* path, int show) {
+ScanEnd dkmifl(const char* path, int show) {
     std::string where = path;
     std::string spec = where + "*.*";
-    char* found = FILEDIRX(spec.c_str(), FD_FILES, show);
+    ScanEnd end = ScanEnd::complete;
+    char* found = FILEDIRX(spec.c_str(), FindMode::files, show, &end);
     if (found == nullptr) {
         walkerror();
-        return;
+        return ScanEnd::cut_short;
     }
     if (found[0] != 'F') {
         pagerline();
@@ -312,11 +314,20 @@ void dkmifl(const char* path, int show) {
         scrnewline(1);
     }
     dkmfree(found);
-    std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FD_SUBDIRS, show), dkmfree);
+    // A limit ends only the level where it is met: the subdirectories found
+    // here are still tried, as the levels above go on with theirs.
+    std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FindMode::subdirs, show), dkmfree);
     if (names == nullptr) {
         walkerror();
-        return;
+        return ScanEnd::cut_short;
     }
-    for (const char* name = names.get(); *name != '\0'; name += std::strlen(name) + 1)
-        if (!entersubdir(where, name, show)) break;
+    for (const char* name = names.get(); *name != '\0'; name += std::strlen(name) + 1) {
+        SubdirEnd entered = entersubdir(where, name, show);
+        if (entered.below == ScanEnd::cut_short) end = ScanEnd::cut_short;
+        if (entered.stop) {
+            end = ScanEnd::cut_short;
+            break;
+        }
+    }
+    return end;
 }

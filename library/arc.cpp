@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
 #include "library/reader.h"
@@ -72,33 +72,34 @@ void arccomments(const libscan& scan, uint64_t p) {
 
 }  // namespace
 
-void arcscan(host::InFile& f, const char* spec, const char* name) {
+ScanEnd arcscan(host::InFile& f, const char* spec, const char* name) {
     libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
     uint8_t head[2];
     uint8_t h[27];
     for (;;) {
         if (!readall(f, head, 1) || head[0] != 0x1A || !readall(f, head + 1, 1) || head[1] >= 128) {
             libcorrupt(scan, CORRUPT);
-            return;
+            return ScanEnd::complete;
         }
         if (head[1] == 0) break;
         size_t length = head[1] == 1 ? 23 : 27;
         if (!readall(f, h, length)) {
             libcorrupt(scan, CORRUPT);
-            return;
+            return ScanEnd::complete;
         }
         char stored[14];
         std::memcpy(stored, h, 13);
         stored[13] = '\0';
         uint32_t packed = get32(h + 13);
         uint32_t size = head[1] == 1 ? packed : get32(h + 23);
-        if (!newmember(scan, stored, get16(h + 17), get16(h + 19), size) || !memberdone()) return;
+        if (!newmember(scan, stored, get16(h + 17), get16(h + 19), size) || !memberdone()) return ScanEnd::cut_short;
         if (!skipby(f, packed)) {
             libcorrupt(scan, CORRUPT);
-            return;
+            return ScanEnd::complete;
         }
     }
     if (cfg.libcomments) arccomments(scan, f.tell());
+    return ScanEnd::complete;
 }
 
-void arcadd(const char* spec, const char* name) { libread(spec, name, arcscan); }
+ScanEnd arcadd(const char* spec, const char* name) { return libread(spec, name, arcscan); }

@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
-#include "disks/disks.h"
 #include "library/library.h"
 #include "library/reader.h"
 
@@ -69,7 +68,7 @@ uint16_t cpmdate(uint16_t day) {
     return static_cast<uint16_t>((year - 1980) << 9 | (month + 1) << 5 | (left + 1));
 }
 
-void lbrscan(host::InFile& f, const char* path) {
+ScanEnd lbrscan(host::InFile& f, const char* path) {
     libscan scan{f, "", path, static_cast<uint16_t>(cat.nf - 1)};
     uint8_t e[ENTRY];
     bool textdates = false;
@@ -81,22 +80,22 @@ void lbrscan(host::InFile& f, const char* path) {
     if (!valid) {
         putname(path);
         scrline(" is not a valid Novosielski .LBR file", 1);
-        return;
+        return ScanEnd::complete;
     }
     uint32_t entries = get16(e + 14) * 4u;
     for (uint32_t i = 1; i < entries; ++i) {
         if (!readall(f, e, ENTRY)) {
             lbrerror("Error reading ", path);
-            return;
+            return ScanEnd::complete;
         }
-        if (e[0] == 0xFF) return;
+        if (e[0] == 0xFF) return ScanEnd::complete;
         if (e[0] != 0) continue;
         uint32_t length = get16(e + 14) * SECTOR;
         uint32_t size = length > e[26] ? length - e[26] : 0;
         // A member that would lie past the end of the file is damage.
         if (static_cast<uint64_t>(get16(e + 12)) * SECTOR + size > f.size()) {
             lbrerror("Error reading ", path);
-            return;
+            return ScanEnd::complete;
         }
         char base[9], ext[4];
         field(e + 1, 8, base);
@@ -108,20 +107,21 @@ void lbrscan(host::InFile& f, const char* path) {
             date = cpmdate(get16(e + 18));
             time = get16(e + 22);
         }
-        if (!newmember(scan, "", date, time, size)) return;
+        if (!newmember(scan, "", date, time, size)) return ScanEnd::cut_short;
         std::memcpy(cat.files[cat.nf].name, base, sizeof base);
         std::memcpy(cat.files[cat.nf].ext, ext, sizeof ext);
-        if (!memberdone()) return;
+        if (!memberdone()) return ScanEnd::cut_short;
     }
+    return ScanEnd::complete;
 }
 
-void lbradd(const char* spec, const char* name) {
+ScanEnd lbradd(const char* spec, const char* name) {
     std::string path = libpath(spec, name);
     std::unique_ptr<host::InFile> f = host::open_in(path);
     if (!f) {
         lbrerror("Unable to open ", path.c_str());
-        return;
+        return ScanEnd::complete;
     }
     bufferedfile in(*f);
-    lbrscan(in, path.c_str());
+    return lbrscan(in, path.c_str());
 }

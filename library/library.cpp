@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "disks/disks.h"
+#include "core/names.h"
 #include "library/reader.h"
 
 const libtype libtypes[NLIBTYPES] = {
@@ -67,15 +67,15 @@ void libnoopen(const std::string& path) {
     scrnewline(1);
 }
 
-void libread(const char* spec, const char* name, void (*walk)(host::InFile&, const char*, const char*)) {
+ScanEnd libread(const char* spec, const char* name, ScanEnd (*walk)(host::InFile&, const char*, const char*)) {
     std::string path = libpath(spec, name);
     std::unique_ptr<host::InFile> f = host::open_in(path);
     if (!f) {
         libnoopen(path);
-        return;
+        return ScanEnd::complete;
     }
     bufferedfile in(*f);
-    walk(in, spec, name);
+    return walk(in, spec, name);
 }
 
 void libcorrupt(const libscan& scan, const char* message) {
@@ -194,12 +194,13 @@ bool memberdone() {
 }
 
 readresult readcomment(host::InFile& file, uint32_t length, char** out) {
-    size_t n = std::min<uint32_t>(length, sizeof msgbuf - 1);
-    if (!readall(file, msgbuf, n)) return readresult::corrupt;
-    msgbuf[n] = '\0';
-    squeeze(msgbuf);
-    msgbuf[std::min<size_t>(std::strlen(msgbuf), 64)] = '\0';
-    trimblanks(msgbuf);
-    *out = strsave(msgbuf);
+    char text[512];
+    size_t n = std::min<uint32_t>(length, sizeof text - 1);
+    if (!readall(file, text, n)) return readresult::corrupt;
+    text[n] = '\0';
+    squeeze(text);
+    text[std::min<size_t>(std::strlen(text), 64)] = '\0';
+    trimblanks(text);
+    *out = strsave(text);
     return *out != nullptr ? readresult::ok : readresult::nomemory;
 }

@@ -3,12 +3,14 @@
 // entry, and the helpers they share.
 #pragma once
 
-#include "config/settings.h"
+#include "core/limits.h"
+#include "core/settings.h"
 
 // A reader gets the search spec of the directory being scanned (ending in
 // "*.*") and the library's file name as found; it opens the library, appends
-// one entry per member and closes it.
-using libreader = void (*)(const char* spec, const char* name);
+// one entry per member and closes it. cut_short: the file limit or memory
+// stopped it.
+using libreader = ScanEnd (*)(const char* spec, const char* name);
 
 struct libtype {
     char ext[4];
@@ -19,11 +21,11 @@ extern const libtype libtypes[NLIBTYPES];
 // Row of the type table for an extension, or -1.
 int libfind(const char* ext);
 
-void arcadd(const char* spec, const char* name);
-void zipadd(const char* spec, const char* name);
-void lzhadd(const char* spec, const char* name);
-void zooadd(const char* spec, const char* name);
-void lbradd(const char* spec, const char* name);
+ScanEnd arcadd(const char* spec, const char* name);
+ScanEnd zipadd(const char* spec, const char* name);
+ScanEnd lzhadd(const char* spec, const char* name);
+ScanEnd zooadd(const char* spec, const char* name);
+ScanEnd lbradd(const char* spec, const char* name);
 
 // Removes trailing blanks; returns the remaining length.
 int trimblanks(char* text);

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/limits.h"
 #include "host/files.h"
 
 // One library being read: the open file and what the messages name.
@@ -40,14 +41,16 @@ private:
 // How a comment read went.
 enum class readresult { ok, corrupt, nomemory };
 
-// The walks: each appends the members of the library whose own entry is
-// the last one in the table.
-void arcscan(host::InFile& file, const char* spec, const char* name);
-void zipscan(host::InFile& file, const char* spec, const char* name);
-void lzhscan(host::InFile& file, const char* spec, const char* name);
-void zooscan(host::InFile& file, const char* spec, const char* name);
+// The walks: each appends the members of the
+// library whose own entry is the last one in the table; cut_short when the
+// file limit or memory stopped them (a damaged library is reported and
+// counts as complete: the disk's scan goes on).
+ScanEnd arcscan(host::InFile& file, const char* spec, const char* name);
+ScanEnd zipscan(host::InFile& file, const char* spec, const char* name);
+ScanEnd lzhscan(host::InFile& file, const char* spec, const char* name);
+ScanEnd zooscan(host::InFile& file, const char* spec, const char* name);
 // `path` is what the messages of this reader name.
-void lbrscan(host::InFile& file, const char* path);
+ScanEnd lbrscan(host::InFile& file, const char* path);
 
 // The library's full path: the file name in place of the search spec's "*.*".
 std::string libpath(const char* spec, const char* name);
@@ -55,7 +58,7 @@ std::string libpath(const char* spec, const char* name);
 void libnoopen(const std::string& path);
 // Opens the library named by spec and name and runs `walk` over it through
 // the read buffer; an unopenable library gets libnoopen.
-void libread(const char* spec, const char* name, void (*walk)(host::InFile&, const char*, const char*));
+ScanEnd libread(const char* spec, const char* name, ScanEnd (*walk)(host::InFile&, const char*, const char*));
 // The directory part of the search spec, the file name and `message` on a line.
 void libcorrupt(const libscan& scan, const char* message);
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
 #include "library/reader.h"
@@ -141,19 +141,20 @@ entry readentry(host::InFile& f, const libscan& scan, uint64_t pos, uint64_t cds
     if (!seekto(f, pos) || !readall(f, h, CENTRAL) || !issig(h, 1, 2)) return entry::bad;
     uint16_t namelen = get16(h + 28), extralen = get16(h + 30), commentlen = get16(h + 32);
     next = pos + CENTRAL + namelen + extralen + commentlen;
-    if (namelen > sizeof msgbuf - 1 || next > f.size() || !readall(f, msgbuf, namelen)) return entry::bad;
+    char member[512];
+    if (namelen > sizeof member - 1 || next > f.size() || !readall(f, member, namelen)) return entry::bad;
     // The member's local header and data lie in front of the central
     // directory (on this disk, when the 32-bit fields hold them).
     uint32_t packed = get32(h + 20), offset = get32(h + 42);
     if (get16(h + 34) == 0 && packed != FULL32 && offset != FULL32 && shift + offset + LOCAL + packed > cdstart)
         return entry::bad;
-    msgbuf[namelen] = '\0';
+    member[namelen] = '\0';
     uint32_t size = get32(h + 24);
     std::vector<uint8_t> extra(extralen);
     if (!readall(f, extra.data(), extralen)) return entry::bad;
     readextra(extra, size);
     // Some writers separate directories with backslashes.
-    char* stored = basename_of(msgbuf, "/\\");
+    char* stored = basename_of(member, "/\\");
     upcase(stored);
     if (!newmember(scan, stored, get16(h + 14), get16(h + 12), size)) return entry::stopped;
     if (cfg.libcomments && commentlen > 0) {
@@ -189,41 +190,41 @@ bool findforward(host::InFile& f, uint64_t& cdstart) {
 
 // A file without a usable end record: the central entries that are whole
 // are entered, one after another, up to the damage.
-void scanforward(host::InFile& f, const libscan& scan) {
+ScanEnd scanforward(host::InFile& f, const libscan& scan) {
     uint64_t cdstart = 0;
     if (findforward(f, cdstart)) {
         uint64_t next = 0;
         for (uint64_t pos = cdstart;; pos = next) {
             entry e = readentry(f, scan, pos, cdstart, 0, next);
-            if (e == entry::stopped) return;
+            if (e == entry::stopped) return ScanEnd::cut_short;
             if (e == entry::bad) break;
         }
     }
     libcorrupt(scan, CORRUPT);
+    return ScanEnd::complete;
 }
 
 }  // namespace
 
-void zipscan(host::InFile& f, const char* spec, const char* name) {
+ScanEnd zipscan(host::InFile& f, const char* spec, const char* name) {
     libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
     zipend end;
     uint64_t recordpos = 0;
     if (!findeocd(f, end) || !readzip64(f, end, recordpos) || !placecd(f, end, recordpos)) {
-        scanforward(f, scan);
-        return;
+        return scanforward(f, scan);
     }
     uint64_t pos = end.cdstart, cdend = end.cdstart + end.cdsize;
     while (pos < cdend) {
         if (sigat(f, pos, 5, 5)) break;   // the central directory's digital signature ends it
         uint64_t next = 0;
         entry e = readentry(f, scan, pos, end.cdstart, end.shift, next);
-        if (e == entry::stopped) return;
+        if (e == entry::stopped) return ScanEnd::cut_short;
         if (e == entry::bad) break;
         pos = next;
     }
     if (pos < cdend) {
         libcorrupt(scan, CORRUPT);
-        return;
+        return ScanEnd::complete;
     }
     if (cfg.libcomments && end.commentlen > 0) {
         char* text = nullptr;
@@ -237,6 +238,7 @@ void zipscan(host::InFile& f, const char* spec, const char* name) {
             cat.files[scan.lib].comment = text;
         }
     }
+    return ScanEnd::complete;
 }
 
-void zipadd(const char* spec, const char* name) { libread(spec, name, zipscan); }
+ScanEnd zipadd(const char* spec, const char* name) { return libread(spec, name, zipscan); }

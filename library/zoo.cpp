@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
 #include "library/reader.h"
@@ -30,18 +30,18 @@ bool zoocomment(const libscan& scan, uint32_t pos, int16_t length, char** out) {
 
 }  // namespace
 
-void zooscan(host::InFile& f, const char* spec, const char* name) {
+ScanEnd zooscan(host::InFile& f, const char* spec, const char* name) {
     libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
     uint8_t h[ENTRY];
     if (!readall(f, h, HEADER) || get32(h + 20) != TAG) {
         libcorrupt(scan, CORRUPT);
-        return;
+        return ScanEnd::complete;
     }
     uint32_t pos = get32(h + 24);
     auto commentlen = static_cast<int16_t>(get16(h + 39));
     if (cfg.libcomments && commentlen > 0) {
         char* text = nullptr;
-        if (!zoocomment(scan, get32(h + 35), commentlen, &text)) return;
+        if (!zoocomment(scan, get32(h + 35), commentlen, &text)) return ScanEnd::cut_short;
         freestr(&cat.files[scan.lib].comment);
         cat.files[scan.lib].comment = text;
     }
@@ -49,27 +49,27 @@ void zooscan(host::InFile& f, const char* spec, const char* name) {
     for (;;) {
         if (!visited.insert(pos).second || !seekto(f, pos) || !readall(f, h, ENTRY) || get32(h) != TAG) {
             libcorrupt(scan, CORRUPT);
-            return;
+            return ScanEnd::complete;
         }
-        if (get32(h + 10) == 0) return;   // the end entry
+        if (get32(h + 10) == 0) return ScanEnd::complete;   // the end entry
         pos = get32(h + 6);
         if (h[30] != 0) continue;         // deleted
         // The member's data must lie inside the file.
         if (uint64_t{get32(h + 10)} + get32(h + 24) > f.size()) {
             libcorrupt(scan, CORRUPT);
-            return;
+            return ScanEnd::complete;
         }
         char stored[14];
         std::memcpy(stored, h + 38, 13);
         stored[13] = '\0';
         upcase(stored);
-        if (!newmember(scan, stored, get16(h + 14), get16(h + 16), get32(h + 20))) return;
+        if (!newmember(scan, stored, get16(h + 14), get16(h + 16), get32(h + 20))) return ScanEnd::cut_short;
         commentlen = static_cast<int16_t>(get16(h + 36));
         if (cfg.libcomments && commentlen > 0) {
-            if (!zoocomment(scan, get32(h + 32), commentlen, &cat.files[cat.nf].comment)) return;
+            if (!zoocomment(scan, get32(h + 32), commentlen, &cat.files[cat.nf].comment)) return ScanEnd::cut_short;
         }
-        if (!memberdone()) return;
+        if (!memberdone()) return ScanEnd::cut_short;
     }
 }
 
-void zooadd(const char* spec, const char* name) { libread(spec, name, zooscan); }
+ScanEnd zooadd(const char* spec, const char* name) { return libread(spec, name, zooscan); }

@@ -6,7 +6,7 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
-#include "disks/disks.h"
+#include "core/names.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // File-specification lists: the exception list of the configuration and the
-// selection's name lists are chains of speclist entries (config/settings.h),
+// selection's name lists are chains of speclist entries (core/settings.h),
 // read from the user one spec per line.
 #pragma once
 
-#include "config/settings.h"
+#include "core/settings.h"
 
 // Reads file specs ("Filespec: " per line, at most 12 characters) until an
 // empty line; each is split into name and extension patterns. Null when

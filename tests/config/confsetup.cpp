@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "host/memory.h"

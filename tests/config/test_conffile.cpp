@@ -7,7 +7,7 @@
 
 #include "confsetup.h"
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "host/files.h"
 #include "reports/speclist.h"

@@ -10,10 +10,12 @@
 
 #include "confsetup.h"
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/program.h"
+#include "config/config.h"
+#include "dbfile/dbfile.h"
+#include "core/names.h"
 #include "host/memory.h"
 #include "reports/speclist.h"
 #include "tests/support/testconsole.h"
@@ -38,8 +40,8 @@ struct Answers {
 };
 
 void usename(const std::string& name) {
-    dkmfree(prog.cnfname);
-    prog.cnfname = strsave(name.c_str());
+    dkmfree(cnfname);
+    cnfname = strsave(name.c_str());
 }
 
 // Tables for the limits in force, holding `disks` disks.
@@ -54,7 +56,7 @@ void catalogue(uint16_t disks) {
 // then no more changes; `after` answers what follows (the save question).
 void ocommand(const Answers& a, const std::string& after = "N") {
     testcon::type("YN" + a.all() + "N" + after);
-    confmenu(1);
+    confmenu(ConfMode::options);
     EXPECT_EQ(testcon::pending(), 0u);
 }
 
@@ -310,7 +312,7 @@ TEST(ConfMenu, DisplayListsTheConfiguration) {
     for (uint16_t& f : cfg.libextract) f = 1;
     testcon::type("N");   // no changes: the end step; then the save question
     testcon::type("N");
-    confmenu(1);
+    confmenu(ConfMode::options);
     std::string s = conftest::screen();
     EXPECT_NE(s.find("  Disks to be indexed will be read alternately from drive(s) A and A\n"
                      "  Limit of   3000 files\n"
@@ -345,7 +347,7 @@ TEST(ConfMenu, DisplayWithoutLibrariesOrExceptions) {
     cfg.oneline = 0;
     testcon::take_stream();
     testcon::type("NN");
-    confmenu(1);
+    confmenu(ConfMode::options);
     std::string s = testcon::stream();
     EXPECT_NE(s.find("Library information extracted from: none"), std::string::npos);
     EXPECT_EQ(s.find("Comments will"), std::string::npos);
@@ -408,7 +410,7 @@ TEST(ConfMenu, TablesThatDoNotFitSendTheUserBackToTheLimits) {
     // Big limits fail; a key other than ESC goes back to the display, the
     // smaller limits fit and the save question follows.
     testcon::type("YN" + big.all() + "N" + " " + "YN" + small.all() + "N" + "N");
-    confmenu(1);
+    confmenu(ConfMode::options);
     host::set_memory_budget(-1);
     EXPECT_EQ(testcon::pending(), 0u);
     EXPECT_NE(conftest::screen().find("Current configuration info:"), std::string::npos);
@@ -425,7 +427,7 @@ TEST(ConfMenuDeathTest, EscWhenTablesDoNotFitLeavesTheProgram) {
     int64_t live = (int64_t{1} << 30) - memleft();
     host::set_memory_budget(live + 60000);
     testcon::type("YN" + with(&Answers::files, "16000\r").all() + "N\x1b");
-    EXPECT_EXIT(confmenu(1), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(confmenu(ConfMode::options), ::testing::ExitedWithCode(1), "");
     host::set_memory_budget(-1);
 }
 
@@ -436,15 +438,15 @@ TEST(ConfMenu, SaveOfferWritesTheFileWithAnEditedName) {
     conftest::setmacro('Q', "Quick");
     // Mode 2 offers only the save; the name question takes a new base name.
     testcon::type("YMINE\r");
-    confmenu(2);
-    EXPECT_EQ(std::string(prog.cnfname), dir + "MINE.CNF");
+    confmenu(ConfMode::macrosave);
+    EXPECT_EQ(std::string(cnfname), dir + "MINE.CNF");
     EXPECT_EQ(conftest::readfile(dir + "MINE.CNF"), confbytes());
     EXPECT_NE(confbytes().find("Quick\n"), std::string::npos);
 
     // ESC at the name question saves nothing.
     usename(dir + "OTHER.CNF");
     testcon::type("Y\x1b");
-    confmenu(2);
+    confmenu(ConfMode::macrosave);
     EXPECT_FALSE(std::ifstream(dir + "OTHER.CNF").good());
 }
 
@@ -459,10 +461,10 @@ TEST(ConfMenu, ReadingAFileFromTheDialog) {
     // Read: the name question, the file read, then the display again; ESC at
     // a second name question reads nothing.
     testcon::type("YYWIDE\r" "YY\x1b" "NN");
-    confmenu(1);
+    confmenu(ConfMode::options);
     EXPECT_EQ(testcon::pending(), 0u);
     EXPECT_EQ(cfg.prwidth, 132);
-    EXPECT_EQ(std::string(prog.cnfname), dir + "WIDE.CNF");
+    EXPECT_EQ(std::string(cnfname), dir + "WIDE.CNF");
 }
 
 TEST(ConfMenu, StartUpWithAFileAsksNothingAndAllocates) {
@@ -472,19 +474,19 @@ TEST(ConfMenu, StartUpWithAFileAsksNothingAndAllocates) {
     conftest::writefile(dir + "START.CNF", confbytes());
     freetabs();
     usename(dir + "START.CNF");
-    dkmfree(prog.dbname);
-    prog.dbname = strsave((dir + "START.DIR").c_str());
-    prog.namegiven = true;
+    dkmfree(dbstate.dbname);
+    dbstate.dbname = strsave((dir + "START.DIR").c_str());
+    dbstate.namegiven = true;
     testcon::take_stream();
     testcon::keys({' '});   // the database file is not there: its message waits
-    confmenu(0);
+    confmenu(ConfMode::startup);
     EXPECT_EQ(testcon::pending(), 0u);
     std::string s = testcon::stream();
     EXPECT_NE(s.find("Configuration initialized from file " + dir + "START.CNF"), std::string::npos);
     EXPECT_NE(s.find("File " + dir + "START.DIR not found"), std::string::npos);
     EXPECT_EQ(s.find("Do you want"), std::string::npos);
     EXPECT_EQ(cat.cap_files, 500);
-    EXPECT_FALSE(prog.namegiven);
+    EXPECT_FALSE(dbstate.namegiven);
 }
 
 TEST(ConfMenu, StartUpWithoutAFileRunsTheDialogAndOffersToSave) {
@@ -492,14 +494,14 @@ TEST(ConfMenu, StartUpWithoutAFileRunsTheDialogAndOffersToSave) {
     fresh(0);
     freetabs();
     usename(dir + "NEW.CNF");
-    prog.namegiven = true;
+    dbstate.namegiven = true;
     testcon::take_stream();
     // The missing-file notice waits for a key; no changes; save under the
     // name offered.
     testcon::type(" NY\r");
-    confmenu(0);
+    confmenu(ConfMode::startup);
     EXPECT_EQ(testcon::pending(), 0u);
-    EXPECT_FALSE(prog.namegiven);
+    EXPECT_FALSE(dbstate.namegiven);
     EXPECT_TRUE(tables_exist());
     EXPECT_EQ(conftest::readfile(dir + "NEW.CNF"), confbytes());
 }
@@ -515,16 +517,16 @@ TEST(ConfMenu, NamedConfigurationLoadsTheDatabaseOfTheSameName) {
     usename(dir + "WORK.CNF");
     testcon::take_stream();
     testcon::keys({' '});
-    confmenu(3);
+    confmenu(ConfMode::reload);
     EXPECT_EQ(testcon::pending(), 0u);
     std::string s = testcon::stream();
     // Different limits empty the catalogue without the erase question.
     EXPECT_EQ(s.find("Size limits cannot be changed"), std::string::npos);
     EXPECT_EQ(cat.cap_files, 1234);
-    EXPECT_EQ(std::string(prog.dbname), dir + "WORK.DIR");
+    EXPECT_EQ(std::string(dbstate.dbname), dir + "WORK.DIR");
     EXPECT_NE(s.find("File " + dir + "WORK.DIR not found"), std::string::npos);
     EXPECT_FALSE(cat.unsaved);
-    EXPECT_FALSE(prog.namegiven);
+    EXPECT_FALSE(dbstate.namegiven);
 }
 
 TEST(GetList, SpecsBecomeNameAndExtensionPatterns) {

@@ -18,7 +18,7 @@ std::string trimmed(std::string s) {
 TEST(Macros, PresetsAndAltLetters) {
     testcon::start(0);
     strcpy(macros[0], "changed");
-    kbmacros(0);
+    kbmacros(MacroMode::preset);
     EXPECT_STREQ(macros[0], "");
     EXPECT_STREQ(macros['B' - 'A'], "Business");
     EXPECT_STREQ(macros['G' - 'A'], "Games");
@@ -37,7 +37,7 @@ TEST(Macros, TableLayout) {
     strcpy(macros['Z' - 'A'], "Zeta");
     strcpy(macros['I' - 'A'], "Eye");
     strcpy(macros['R' - 'A'], "Are");
-    kbmacros(2);
+    kbmacros(MacroMode::table);
     // Table rows start at screen row 14.
     EXPECT_EQ(testcon::row(14).substr(0, 3), "A: ");
     EXPECT_EQ(testcon::row(14).substr(26, 3), "J: ");
@@ -53,14 +53,21 @@ TEST(Macros, TableLayout) {
     EXPECT_EQ(con.pos, 23 * 160);
 }
 
+// Stands in for the configuration's save question that the editor asks
+// for after a change.
+int saveasked = 0;
+void asksave() { ++saveasked; }
+
 TEST(MacroEditor, EnterEmptiesEscKeepsAndAnyOtherKeyLeaves) {
+    saveasked = 0;
     testcon::start(2);
     strcpy(macros['Q' - 'A'], "Quest");
     // Alt-Q then ESC: unchanged, back at the prompt; Alt-Q then Enter:
-    // emptied; PF1 leaves; then the save question is answered No.
-    testcon::keys({0x1000, 27, 0x1000, 13, 0x3B00, 'N'});
-    kbmacros(1);
+    // emptied; PF1 leaves; then the save question is asked.
+    testcon::keys({0x1000, 27, 0x1000, 13, 0x3B00});
+    kbmacros(MacroMode::edit, asksave);
     EXPECT_EQ(testcon::pending(), 0u);
+    EXPECT_EQ(saveasked, 1);
     EXPECT_STREQ(macros['Q' - 'A'], "");
     EXPECT_EQ(trimmed(testcon::row(0)), std::string(22, ' ') + "Keyboard macros (with Alt key)");
     EXPECT_EQ(testcon::row(12).substr(0, 53), "Hit Alt+key to be changed, or any other to continue: ");
@@ -72,8 +79,8 @@ TEST(MacroEditor, NewTextIsStoredAndRedrawn) {
     testcon::start(1);
     testcon::keys({0x2C00});   // Alt-Z
     testcon::type("Zapped\r");
-    testcon::keys({13, 'N'});
-    kbmacros(1);
+    testcon::keys({13});
+    kbmacros(MacroMode::edit, asksave);
     EXPECT_STREQ(macros['Z' - 'A'], "Zapped");
     EXPECT_EQ(testcon::row(9).substr(52, 9), "Z: Zapped");
     EXPECT_EQ(trimmed(testcon::row(14)), "");   // question area wiped
@@ -83,17 +90,19 @@ TEST(MacroEditor, TwentyTwoCharactersFitTheTwentyThirdBeeps) {
     testcon::start(0);
     testcon::keys({0x1E00});   // Alt-A
     testcon::type("abcdefghijklmnopqrstuvw\r");
-    testcon::keys({'x', 'N'});
-    kbmacros(1);
+    testcon::keys({'x'});
+    kbmacros(MacroMode::edit, asksave);
     EXPECT_STREQ(macros[0], "abcdefghijklmnopqrstuv");
     EXPECT_EQ(testcon::bells(), 1);
 }
 
 TEST(MacroEditor, NoChangeAsksNoSaveQuestion) {
+    saveasked = 0;
     testcon::start(2);
     testcon::keys({0x1000, 27, 13});
-    kbmacros(1);   // a save question would ask for a key the test did not give
+    kbmacros(MacroMode::edit, asksave);
     EXPECT_EQ(testcon::pending(), 0u);
+    EXPECT_EQ(saveasked, 0);
     EXPECT_EQ(con.pos, 12 * 160 + 53 * 2);
 }
 

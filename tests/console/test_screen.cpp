@@ -389,17 +389,17 @@ TEST(Numbers, RightAlignedWithLength) {
 
 TEST(RawMode, BookkeepingOfTheDeviceWord) {
     testcon::start(0);
-    conraw(2);
+    conraw(RawMode::restore);
     EXPECT_EQ(con.devicesaved, 0);
-    conraw(1);   // raw-mode setting off
+    conraw(RawMode::raw);   // raw-mode setting off
     EXPECT_EQ(con.devicesaved, 0);
     con.rawmode = 1;
-    conraw(1);
+    conraw(RawMode::raw);
     EXPECT_EQ(con.devicesaved, 1);
     EXPECT_EQ(con.saveddevice & 0x20, 0);   // as found: cooked
     uint8_t found = con.saveddevice;
-    conraw(0);
-    conraw(2);
+    conraw(RawMode::cooked);
+    conraw(RawMode::restore);
     EXPECT_EQ(con.saveddevice, found);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 
 namespace {
 

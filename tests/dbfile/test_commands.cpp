@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/program.h"
+#include "core/names.h"
 #include "dbfile/dbfile.h"
 #include "host/memory.h"
 #include "tests/support/sample.h"
@@ -55,7 +55,7 @@ protected:
         fs::create_directories(dir);
         setname((dir / "DISKOMAT.DIR").string());
         cfg.makebak = 1;
-        prog.namegiven = false;
+        dbstate.namegiven = false;
         cat.unsaved = false;
         cat.dbnamed = false;
         sample::mixed();
@@ -63,12 +63,12 @@ protected:
     void TearDown() override {
         host::set_memory_budget(-1);
         freetabs();
-        freestr(&prog.dbname);
+        freestr(&dbstate.dbname);
         fs::remove_all(dir);
     }
     void setname(const std::string& name) {
-        freestr(&prog.dbname);
-        prog.dbname = strsave(name.c_str());
+        freestr(&dbstate.dbname);
+        dbstate.dbname = strsave(name.c_str());
     }
     fs::path db() const { return dir / "DISKOMAT.DIR"; }
     fs::path bak() const { return dir / "DISKOMAT.BAK"; }
@@ -109,12 +109,12 @@ TEST_F(Commands, SaveThenLoadGivesBackTheCatalogueAndSavesTheSameBytes) {
     sample::tables();
     cat.dbnamed = false;
     cat.unsaved = true;  // nv is 0: no question
-    prog.namegiven = true;
+    dbstate.namegiven = true;
     getdkm();
     out = shown();
     EXPECT_EQ(out.find("Name of input file"), std::string::npos);
     EXPECT_NE(out.find("Loading from " + db().string() + "...\n\nReady"), std::string::npos) << out;
-    EXPECT_FALSE(prog.namegiven);
+    EXPECT_FALSE(dbstate.namegiven);
     EXPECT_EQ(sample::dump(), before);
     EXPECT_FALSE(cat.unsaved);
     EXPECT_TRUE(cat.dbnamed);
@@ -136,7 +136,7 @@ TEST_F(Commands, LoadAsksForTheNameAndKeepsItEvenWhenTheLoadFails) {
     std::string out = shown();
     EXPECT_NE(out.find("Name of input file (default C:\\CAT\\DISKOMAT.DIR), ESC to abort:"), std::string::npos) << out;
     EXPECT_NE(out.find("Invalid drive mode letter B:"), std::string::npos) << out;
-    EXPECT_STREQ(prog.dbname, "B:\\CAT\\DISKOMAT.DIR");
+    EXPECT_STREQ(dbstate.dbname, "B:\\CAT\\DISKOMAT.DIR");
     EXPECT_EQ(sample::dump(), before);
 }
 
@@ -168,7 +168,7 @@ TEST_F(Commands, LoadThatDoesNotStartLeavesTheCatalogueAsItWas) {
         EXPECT_EQ(testcon::pending(), 0u);
         EXPECT_EQ(sample::dump(), before);
         EXPECT_EQ(cat.unsaved, c.unsaved);
-        EXPECT_STREQ(prog.dbname, db().string().c_str());
+        EXPECT_STREQ(dbstate.dbname, db().string().c_str());
     }
 }
 
@@ -253,7 +253,7 @@ TEST_F(Commands, LoadThatRunsOutOfMemoryLeavesTheEmptyCatalogue) {
         SCOPED_TRACE(c.what);
         sample::mixed();
         cat.unsaved = false;
-        prog.namegiven = true;
+        dbstate.namegiven = true;
         host::set_memory_budget(tables + c.spare);
         testcon::take_stream();
         testcon::keys({' '});
@@ -355,7 +355,7 @@ TEST_F(Commands, SaveThatEndsWithEscChangesNothing) {
     testcon::type("NEW.DIR\x1b");
     putdkm();
     EXPECT_NE(shown().find("*** Command aborted ***"), std::string::npos);
-    EXPECT_STREQ(prog.dbname, db().string().c_str());
+    EXPECT_STREQ(dbstate.dbname, db().string().c_str());
     EXPECT_TRUE(fs::is_empty(dir));
     EXPECT_TRUE(cat.unsaved);
 }

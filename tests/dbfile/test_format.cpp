@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "dbfile/dbfile.h"
 #include "host/files.h"

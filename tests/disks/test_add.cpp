@@ -3,7 +3,7 @@
 // and categories carried over, the limits and the two indexing drives.
 #include "tests/disks/diskfixture.h"
 
-#include "core/program.h"
+#include "disks/disks.h"
 #include "library/library.h"
 
 namespace disktest {
@@ -13,7 +13,7 @@ class AddTest : public DiskTest {
 protected:
     void SetUp() override {
         DiskTest::SetUp();
-        prog.startyear = 2024, prog.startmonth = 5, prog.startday = 17;
+        dateindexed = (2024 - 1980) * 512 + 5 * 32 + 17;
         makefile(root / "one" / "COMMAND.COM", 100, 1995, 6, 15, 12, 0, 0);
         makefile(root / "one" / "README", 5, 2001, 2, 3, 4, 5, 6);
         makefile(root / "one" / "GAMES" / "TETRIS.EXE", 700, 1990, 1, 1, 0, 0, 0);
@@ -49,7 +49,7 @@ size_t occurrences(const std::string& text, const std::string& what) {
 TEST_F(AddTest, UnlabelledDiskNamedByHand) {
     typedisk("mydisk");
     testcon::keys({'x'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     const diskrec& d = cat.disks[0];
     EXPECT_STREQ(d.name, "MYDISK     ");
@@ -83,7 +83,7 @@ TEST_F(AddTest, UnlabelledDiskNamedByHand) {
 TEST_F(AddTest, TypedNameHoldsElevenCharactersAndNoMore) {
     typedisk("elevenchars+");
     testcon::keys({'x'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_STREQ(cat.disks[0].name, "ELEVENCHARS");
     EXPECT_EQ(testcon::bells(), 1);
@@ -94,7 +94,7 @@ TEST_F(AddTest, EndsWithoutReadingTheDriveOnAnyOtherKey) {
     for (uint16_t key : {uint16_t{'N'}, uint16_t{KEY_ENTER}, uint16_t{KEY_ESC}, uint16_t{'a'}}) {
         testcon::start(0);
         testcon::keys({key});
-        diskadd(ADD_DISKS);
+        diskadd(AddMode::disks);
         std::string out = output();
         EXPECT_EQ(out.find("Invalid"), std::string::npos) << key;
         EXPECT_EQ(cat.nv, 0);
@@ -118,7 +118,7 @@ TEST_F(AddTest, LabelMenuWaysOut) {
     for (const Case& c : cases) {
         testcon::start(0);
         for (uint16_t k : c.keys) testcon::keys({k});
-        diskadd(ADD_DISKS);
+        diskadd(AddMode::disks);
         std::string out = output();
         EXPECT_EQ(cat.nv, 0) << c.what;
         EXPECT_EQ(cat.nf, 0) << c.what;
@@ -133,7 +133,7 @@ TEST_F(AddTest, LabelMenuWaysOut) {
 TEST_F(AddTest, DummyEntryHasNameAndSpaceOnly) {
     typedisk("SPARE");
     testcon::keys({'q'});
-    diskadd(ADD_DUMMY);
+    diskadd(AddMode::dummy);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_STREQ(cat.disks[0].name, "SPARE      ");
     EXPECT_EQ(cat.disks[0].files, 1);
@@ -146,7 +146,7 @@ TEST_F(AddTest, DummyEntryHasNameAndSpaceOnly) {
 }
 
 TEST_F(AddTest, ListingRunAddsNothing) {
-    diskadd(ADD_LIST);
+    diskadd(AddMode::list);
     EXPECT_EQ(cat.nv, 0);
     EXPECT_EQ(cat.nf, 0);
     EXPECT_FALSE(cat.unsaved);
@@ -160,7 +160,7 @@ TEST_F(AddTest, EmptyRootRecordsOnlyItsMarker) {
     mapdrive('A', (root / "empty").string());
     typedisk("BLANK");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_EQ(entries(), (std::vector<Entry>{{"", "ID", 0, 0, 0, 0, 0}}));
     EXPECT_EQ(cat.disks[0].files, 0);
@@ -172,7 +172,7 @@ TEST_F(AddTest, BootFlagFromCommandComInAnyDirectory) {
     mapdrive('A', (root / "two").string());
     typedisk("TWO");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_EQ(cat.disks[0].boot, 'Y');
 }
@@ -184,7 +184,7 @@ TEST_F(AddTest, IndexingDrivesAlternate) {
     typedisk("SECOND");
     typedisk("THIRD");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 3);
     std::string out = output();
     size_t a1 = out.find("drive A, any"), b = out.find("drive B, any"), a2 = out.find("drive A, any", a1 + 1),
@@ -202,7 +202,7 @@ TEST_F(AddTest, IndexingDrivesAlternate) {
     // Starting again starts with the first drive.
     testcon::start(0);
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     EXPECT_NE(output().find(PROMPT_A), std::string::npos);
 }
 
@@ -211,7 +211,7 @@ TEST_F(AddTest, LimitsRefuseBeforeReadingADisk) {
     typedisk("D0");
     typedisk("D1");
     testcon::keys({' '});   // acknowledges the message
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     EXPECT_EQ(cat.nv, 2);
     std::string out = output();
     EXPECT_NE(out.find("Reached limit of 2 disks"), std::string::npos);
@@ -222,11 +222,11 @@ TEST_F(AddTest, LimitsRefuseBeforeReadingADisk) {
     tables(3000, 600, 300);
     typedisk("D0");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     output();
     cfg.maxfiles = cat.nf;
     testcon::keys({' '});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     out = output();
     EXPECT_NE(out.find("Reached limit of " + std::to_string(cfg.maxfiles) + " files"), std::string::npos);
     EXPECT_EQ(out.find("Hit SPACE"), std::string::npos);
@@ -236,7 +236,7 @@ TEST_F(AddTest, LimitsRefuseBeforeReadingADisk) {
 TEST_F(AddTest, ReplacingKeepsCommentsAndCategoriesOfFilesFoundAgain) {
     typedisk("WORK");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     // Annotate the first copy directly.
     cat.files[0].comment = strsave("the disk itself");
@@ -254,7 +254,7 @@ TEST_F(AddTest, ReplacingKeepsCommentsAndCategoriesOfFilesFoundAgain) {
 
     typedisk("WORK");
     testcon::keys({KEY_ENTER, 'q'});   // Enter takes the default: replace
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_TRUE(cat.unsaved);
     std::string out = output();
@@ -280,7 +280,7 @@ TEST_F(AddTest, ReplacingKeepsCommentsAndCategoriesOfFilesFoundAgain) {
 TEST_F(AddTest, NoRoomForACarriedCommentKeepsBothCopies) {
     typedisk("WORK");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     // A comment too long for the small allocator cannot be copied.
     auto* huge = static_cast<char*>(lalloc(70001));
@@ -292,7 +292,7 @@ TEST_F(AddTest, NoRoomForACarriedCommentKeepsBothCopies) {
 
     typedisk("WORK");
     testcon::keys({'y', ' '});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     std::string out = output();
     EXPECT_NE(out.find("Out of core in diskadd, in-core data for this disk garbaged"), std::string::npos);
     EXPECT_EQ(out.find("replaced"), std::string::npos);
@@ -323,7 +323,7 @@ TEST_F(AddTest, MemberAnnotationsFollowTheirLibrary) {
         testcon::start(0);
         typedisk("ARCHIVES");
         testcon::keys({'q'});
-        diskadd(ADD_DISKS);
+        diskadd(AddMode::disks);
         ASSERT_EQ(cat.nv, 1);
         uint16_t member = 0;
         for (uint16_t i = 0; i < cat.nf; ++i)
@@ -335,7 +335,7 @@ TEST_F(AddTest, MemberAnnotationsFollowTheirLibrary) {
 
         typedisk("ARCHIVES");
         testcon::keys({'y', 'q'});
-        diskadd(ADD_DISKS);
+        diskadd(AddMode::disks);
         ASSERT_EQ(cat.nv, 1);
         bool found = false;
         for (uint16_t i = 0; i < cat.nf; ++i) {
@@ -353,7 +353,7 @@ TEST_F(AddTest, ANewCopyCutShortByALimitLeavesTheWholeOldCopy) {
     tables(10, 600, 300);
     typedisk("WORK");
     testcon::keys({'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nf, 6);
     cat.files[find("README", "", 0)].comment = strsave("top readme");
     std::vector<Entry> before = entries();
@@ -366,7 +366,7 @@ TEST_F(AddTest, ANewCopyCutShortByALimitLeavesTheWholeOldCopy) {
     // Replace; the limit is met twice (the root's files, then the GAMES
     // marker), then the last message.
     testcon::keys({KEY_ENTER, ' ', ' ', ' '});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     std::string out = output();
     EXPECT_NE(out.find("Reached limit of 10 files"), std::string::npos) << out;
     EXPECT_NE(out.find("Disk only partly read, the copy in the database is kept - hit any key"), std::string::npos)
@@ -384,7 +384,7 @@ TEST_F(AddTest, RefusingTheReplacementEndsTheCommand) {
     typedisk("WORK");
     typedisk("WORK");
     testcon::keys({'n'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     EXPECT_EQ(cat.nv, 1);
     EXPECT_EQ(cat.nf, 6);
     EXPECT_EQ(testcon::pending(), 0u);

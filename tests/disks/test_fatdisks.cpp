@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-#include "core/program.h"
+#include "disks/disks.h"
 
 namespace disktest {
 namespace {
@@ -43,7 +43,7 @@ class FatTest : public DiskTest {
 protected:
     void SetUp() override {
         DiskTest::SetUp();
-        prog.startyear = 2024, prog.startmonth = 1, prog.startday = 2;
+        dateindexed = (2024 - 1980) * 512 + 1 * 32 + 2;
     }
     // Maps drive A to a fresh copy of a fixture image.
     fs::path useimage(const std::string& name) {
@@ -59,7 +59,7 @@ protected:
         dkmifl("A:\\", 0);
     }
     std::string label() {
-        char* l = FILEDIRX("A:\\*.*", FD_LABEL, 0);
+        char* l = FILEDIRX("A:\\*.*", FindMode::label, 0);
         std::string out = l ? l : "(none)";
         dkmfree(l);
         return out;
@@ -134,7 +134,7 @@ TEST_F(FatTest, AddingAVolumeRecordsWhatTheListingShows) {
             testcon::keys({KEY_ENTER});
         }
         testcon::keys({'q'});
-        diskadd(ADD_DISKS);
+        diskadd(AddMode::disks);
         ASSERT_EQ(cat.nv, 1) << v.image;
         const diskrec& d = cat.disks[0];
         EXPECT_STREQ(d.name, v.label ? v.label : "NOLABEL    ") << v.image;
@@ -158,14 +158,14 @@ TEST_F(FatTest, TotalSpaceIsTheDataArea) {
     // the root directory and the boot sector (mkfs.fat's own figure).
     useimage("fat12.img");
     testcon::keys({' ', 'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_EQ(cat.disks[0].total, 354u * 1024);
 }
 
 TEST_F(FatTest, ListingShowsLabelAndEveryDirectory) {
     useimage("fat12.img");
-    diskadd(ADD_LIST);
+    diskadd(AddMode::list);
     EXPECT_EQ(output(),
               "\n"
               "Volume label is FAT12 DISK \n"
@@ -179,7 +179,7 @@ TEST_F(FatTest, ListingShowsLabelAndEveryDirectory) {
 TEST_F(FatTest, DirectoryLeadingBackIntoItselfIsWalkedOnce) {
     useimage("loops.img");
     testcon::keys({' ', 'q'});
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
     EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\LOOP", "\\LOOP\\BACK"}));
     std::vector<std::string> inloop;
@@ -281,7 +281,7 @@ TEST_F(FatTest, ChangerOffersEachImageInTurn) {
     testcon::type("THIRD");
     testcon::keys({KEY_ENTER});
     testcon::keys({' ', 'N'});   // the changer is empty: cancel the retry
-    diskadd(ADD_DISKS);
+    diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 3);
     EXPECT_STREQ(cat.disks[0].name, "FAT12 DISK ");
     EXPECT_STREQ(cat.disks[1].name, "SECOND     ");

@@ -89,7 +89,7 @@ TEST_F(ScanTest, FileSpecSelectsMatchingFiles) {
         {"A:\\NOWHERE\\*.*", "A:\\NOWHERE\\*.*\n"},
     };
     for (const Case& c : cases) {
-        char* found = FILEDIRX(c.spec, FD_FILES, 1);
+        char* found = FILEDIRX(c.spec, FindMode::files, 1);
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(output(), c.listing) << c.spec;
         EXPECT_EQ(found[0] == 'F', std::string(c.listing).find("\n  ") != std::string::npos) << c.spec;
@@ -99,11 +99,11 @@ TEST_F(ScanTest, FileSpecSelectsMatchingFiles) {
 }
 
 TEST_F(ScanTest, SubdirectoryModeGivesNameList) {
-    char* names = FILEDIRX("A:\\*.*", FD_SUBDIRS, 0);
+    char* names = FILEDIRX("A:\\*.*", FindMode::subdirs, 0);
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(std::string(names, 13), std::string("EMPTY\0GAMES\0\0", 13));
     dkmfree(names);
-    names = FILEDIRX("A:\\GAMES\\CHESS\\*.*", FD_SUBDIRS, 0);
+    names = FILEDIRX("A:\\GAMES\\CHESS\\*.*", FindMode::subdirs, 0);
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names[0], '\0');
     dkmfree(names);
@@ -151,7 +151,7 @@ TEST_F(ScanTest, LowMemoryEndsTheDirectory) {
 TEST_F(ScanTest, NoMemoryForTheSearchIsReported) {
     host::set_memory_budget(0);
     testcon::keys({' '});
-    EXPECT_EQ(FILEDIRX("A:\\*.*", FD_FILES, 0), nullptr);
+    EXPECT_EQ(FILEDIRX("A:\\*.*", FindMode::files, 0), nullptr);
     EXPECT_EQ(cat.nf, 0);
     EXPECT_NE(output().find("Out of memory in FILEDIRX"), std::string::npos);
 }
@@ -222,7 +222,7 @@ TEST_F(ScanTest, DirectoryTooDeepForAPathIsNotEntered) {
 TEST_F(ScanTest, PagerPausesBeforeTheLineThatWouldFillTheScreen) {
     for (int i = 0; i < 30; ++i) makefile(root / "MANY" / ("F" + std::to_string(100 + i)), 1, 2000, 1, 1, 0, 0, 0);
     testcon::keys({' '});
-    char* found = FILEDIRX("A:\\MANY\\*.*", FD_FILES, 1);
+    char* found = FILEDIRX("A:\\MANY\\*.*", FindMode::files, 1);
     ASSERT_NE(found, nullptr);
     dkmfree(found);
     std::string out = output();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "host/files.h"

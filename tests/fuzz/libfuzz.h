@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "host/files.h"

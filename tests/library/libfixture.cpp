@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"

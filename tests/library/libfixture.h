@@ -48,7 +48,7 @@ protected:
     // next case of a table.
     void reset();
     // Runs a walk over bytes as the library NAME.EXT in A:\ARCS.
-    using scanner = void (*)(host::InFile&, const char*, const char*);
+    using scanner = ScanEnd (*)(host::InFile&, const char*, const char*);
     void scan(scanner walk, const std::string& bytes, const char* name = "TEST.LIB");
     // Members appended behind library `lib`; each must carry the member
     // mark, the library's disk and the library's index.

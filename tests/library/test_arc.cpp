@@ -2,7 +2,7 @@
 // byte: type-1 headers, the comment records after the end mark, and damage.
 #include "tests/library/libfixture.h"
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
 #include "tests/support/testconsole.h"

@@ -9,9 +9,10 @@
 #include <fstream>
 #include <random>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/names.h"
 #include "disks/disks.h"
 #include "host/drives.h"
 #include "library/library.h"

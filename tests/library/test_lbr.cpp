@@ -2,7 +2,7 @@
 // sizes, CP/M day numbers, deleted and unused entries, and damage.
 #include "tests/library/libfixture.h"
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "library/library.h"

@@ -2,7 +2,7 @@
 // levels 0, 1 and 2) and over headers built byte by byte.
 #include "tests/library/libfixture.h"
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
 #include "tests/support/testconsole.h"

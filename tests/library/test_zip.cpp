@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "host/memory.h"
 #include "library/library.h"

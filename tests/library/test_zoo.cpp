@@ -2,7 +2,7 @@
 // byte by byte: order, deleted entries, comments, loops and damage.
 #include "tests/library/libfixture.h"
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/catalog.h"
 #include "host/memory.h"
 #include "library/library.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "host/files.h"
 
 namespace sample {

@@ -1,4 +1,4 @@
-// The program-wide settings, one instance `cfg`, owned by the configuration
+// The program-wide settings, one instance `cfg`, set by the configuration
 // subsystem and read everywhere. Flags are 16-bit 0/1 values; words are
 // unsigned 16-bit. The screen mode, video segment, rows, columns, snow, raw
 // mode, colour flag and colour table live in the console state (`con`), since
@@ -45,3 +45,10 @@ struct IndexDrives {
 extern IndexDrives idrive;
 // Sets slot 0 or 1 to a drive letter (root and spec together).
 void setdrive(int slot, char letter);
+
+// Date fields in the order the date style prints them: pointers to the
+// month, day and year values the printing code fills in; setdatestyle
+// orders them for cfg.datestyle (a style above 3 becomes 0).
+extern int* datefield[3];
+extern int datemonth, dateday, dateyear;
+void setdatestyle();

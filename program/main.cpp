@@ -4,12 +4,12 @@
 // the main menu until the user quits.
 #include "config/config.h"
 #include "console/console.h"
-#include "core/commands.h"
-#include "core/program.h"
+#include "program/commands.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
     startup(argc, argv);
-    kbmacros(0);
-    confmenu(0);
+    kbmacros(MacroMode::preset);
+    confmenu(ConfMode::startup);
     mainloop();
 }

@@ -8,8 +8,12 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/commands.h"
-#include "core/program.h"
+#include "core/names.h"
+#include "config/config.h"
+#include "dbfile/dbfile.h"
+#include "disks/disks.h"
+#include "program/commands.h"
+#include "program/program.h"
 #include "host/clock.h"
 #include "host/cwd.h"
 
@@ -62,6 +66,7 @@ bool date_is_sane() {
     prog.startyear = today.year;
     prog.startmonth = today.month;
     prog.startday = today.day;
+    dateindexed = startdate_packed();
     if (today.year >= 1989) return true;
     scrputs("You have not initialized the date properly.  This will mess up the\n"
             "date indexed field if you add a new disk to the database, as well\n"
@@ -81,8 +86,8 @@ void default_names() {
         current = strsave(cwd.c_str());
     else
         scrputs("Unable to determine current working directory\n", 1);
-    prog.cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
-    prog.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
+    cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
+    dbstate.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
 }
 
 void scan_command_line(int argc, char** argv) {
@@ -94,16 +99,16 @@ void scan_command_line(int argc, char** argv) {
             scrnewline(1);
             return;
         }
-        if (i == 2) prog.namegiven = true;
+        if (i == 2) dbstate.namegiven = true;
         if (arg[0] == '*') continue;
         if (i == 1) {
             if (arg[0] == '=' && arg[1] == '\0') continue;
-            prog.cnfname = defname(strsave(arg), prog.cnfname, "DISKOMAT.CNF", true, true);
+            cnfname = defname(strsave(arg), cnfname, "DISKOMAT.CNF", true, true);
         } else if (arg[0] == '=' && arg[1] == '\0') {
-            dkmfree(prog.dbname);
-            prog.dbname = mergespec(".DIR", prog.cnfname);
+            dkmfree(dbstate.dbname);
+            dbstate.dbname = mergespec(".DIR", cnfname);
         } else {
-            prog.dbname = defname(strsave(arg), prog.dbname, "DISKOMAT.DIR", true, true);
+            dbstate.dbname = defname(strsave(arg), dbstate.dbname, "DISKOMAT.DIR", true, true);
         }
     }
 }
@@ -114,6 +119,7 @@ void startup(int argc, char** argv) {
     cat.unsaved = false;
     choose_screen_mode();
     conopen();
+    setexitnote(exitnote);
     std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", "4.05",
                   "July 31, 1989");
     scrputs(msgbuf, 1);

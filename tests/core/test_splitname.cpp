@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "disks/disks.h"
+#include "core/names.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
 // The main menu: the menu text, the prompt, the command table with each
 // command's precondition and what the screen does afterwards, and the small
 // commands that belong to the main program itself (D, X, Q, ^Q, S, ^G).
-#include "core/commands.h"
+#include "program/commands.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "config/config.h"
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/maint.h"
-#include "core/program.h"
+#include "program/maintcmds.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
 #include "host/shell.h"
@@ -32,8 +31,6 @@ struct Command {
     void (*run)();
     After after;
 };
-
-constexpr uint8_t ctrl(char letter) { return static_cast<uint8_t>(letter - '@'); }
 
 bool unsaved_data() { return cat.unsaved && cat.nv != 0; }
 
@@ -86,7 +83,7 @@ void shellcmd() {
     host::console().release();
     bool ran = host::run_shell();
     if (!ran) putmsg("Unable to load COMMAND.COM", MSG_BOTTOM | MSG_QUIET);
-    conraw(1);
+    conraw(RawMode::raw);
 }
 
 void configandloadcmd() {
@@ -96,30 +93,30 @@ void configandloadcmd() {
                MSG_NOWAIT);
         if (yesno(0) != 1) return;
     }
-    // confname takes the answer into prog.cnfname itself; null means ESC.
+    // confname takes the answer into cnfname itself; null means ESC.
     if (confname() == nullptr) return;
-    confmenu(3);
+    confmenu(ConfMode::reload);
 }
 
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
 
 const Command commands[] = {
-    {'A', Need::nothing, [] { diskadd(ADD_DISKS); }, After::fresh_if_dos},
-    {ctrl('A'), Need::nothing, [] { diskadd(ADD_DUMMY); }, After::fresh_if_dos},
+    {'A', Need::nothing, [] { diskadd(AddMode::disks); }, After::fresh_if_dos},
+    {ctrlkey('A'), Need::nothing, [] { diskadd(AddMode::dummy); }, After::fresh_if_dos},
     {'D', Need::nothing, statistics, After::in_place},
-    {ctrl('D'), Need::nothing, dircmd, After::fresh_menu},
-    {'E', Need::nothing, [] { kbmacros(1); }, After::fresh_menu},
+    {ctrlkey('D'), Need::nothing, dircmd, After::fresh_menu},
+    {'E', Need::nothing, [] { kbmacros(MacroMode::edit, [] { confmenu(ConfMode::macrosave); }); }, After::fresh_menu},
     {'G', Need::nothing, getdkm, After::in_place},
-    {ctrl('G'), Need::nothing, configandloadcmd, After::in_place},
+    {ctrlkey('G'), Need::nothing, configandloadcmd, After::in_place},
     {'I', Need::nothing, drivescmd, After::in_place},
     {'L', Need::nothing, labelcmd, After::in_place},
-    {'N', Need::disks, [] { renamecmd(1); }, After::in_place},
-    {ctrl('N'), Need::disks, [] { renamecmd(0); }, After::in_place},
-    {'O', Need::nothing, [] { confmenu(1); }, After::fresh_menu},
+    {'N', Need::disks, [] { renamecmd(NameCase::upper); }, After::in_place},
+    {ctrlkey('N'), Need::disks, [] { renamecmd(NameCase::mixed); }, After::in_place},
+    {'O', Need::nothing, [] { confmenu(ConfMode::options); }, After::fresh_menu},
     {'Q', Need::nothing, quitcmd, After::in_place},
-    {ctrl('Q'), Need::nothing, quickquitcmd, After::in_place},
+    {ctrlkey('Q'), Need::nothing, quickquitcmd, After::in_place},
     {'R', Need::disks, removecmd, After::fresh_if_dos},
-    {ctrl('R'), Need::disks, clearcmd, After::in_place},
+    {ctrlkey('R'), Need::disks, clearcmd, After::in_place},
     {'S', Need::nothing, shellcmd, After::fresh_menu},
     {'W', Need::disks_for_write, putdkm, After::in_place},
     {'X', Need::nothing, expertcmd, After::fresh_menu},
@@ -170,13 +167,18 @@ void statistics() {
                   "\n%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks          (%d max)\n"
                   "%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
                   cat.nf, cfg.maxfiles, cat.ns, cfg.maxsubdirs, cat.nv, cfg.maxdisks, static_cast<long>(memleft()),
-                  prog.dbname ? prog.dbname : "");
+                  dbstate.dbname ? dbstate.dbname : "");
     scrputs(msgbuf, 1);
 }
 
-void leave() {
-    conrestore();
-    std::exit(0);
+void leave() { conexit(ExitReason::quit); }
+
+void exitnote(ExitReason why) {
+    if (why != ExitReason::input_ended) return;
+    if (unsaved_data())
+        std::fputs("Input ended: the unsaved changes to the catalogue were discarded.\n", stderr);
+    else
+        std::fputs("Input ended: nothing unsaved was lost.\n", stderr);
 }
 
 void mainloop() {

@@ -6,7 +6,9 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
-#include "core/program.h"
+#include "config/config.h"
+#include "dbfile/dbfile.h"
+#include "program/program.h"
 #include "host/clock.h"
 #include "tests/support/testconsole.h"
 
@@ -25,12 +27,12 @@ protected:
     void SetUp() override {
         testcon::start(1);
         prog = ProgramState{};
-        prog.cnfname = strsave("/cur/DISKOMAT.CNF");
-        prog.dbname = strsave("/cur/DISKOMAT.DIR");
+        cnfname = strsave("/cur/DISKOMAT.CNF");
+        dbstate.dbname = strsave("/cur/DISKOMAT.DIR");
     }
     void TearDown() override {
-        dkmfree(prog.cnfname);
-        dkmfree(prog.dbname);
+        dkmfree(cnfname);
+        dkmfree(dbstate.dbname);
     }
 };
 
@@ -39,9 +41,9 @@ TEST_P(CommandLine, SetsTheNamesAsTheParametersSay) {
     std::vector<char*> argv{const_cast<char*>("diskomat")};
     for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
     scan_command_line(static_cast<int>(argv.size()), argv.data());
-    EXPECT_STREQ(prog.cnfname, c.cnfname);
-    EXPECT_STREQ(prog.dbname, c.dbname);
-    EXPECT_EQ(prog.namegiven, c.namegiven);
+    EXPECT_STREQ(cnfname, c.cnfname);
+    EXPECT_STREQ(dbstate.dbname, c.dbname);
+    EXPECT_EQ(dbstate.namegiven, c.namegiven);
     std::string screen = testcon::row(0) + testcon::row(1);
     if (*c.message)
         EXPECT_NE(screen.find(c.message), std::string::npos) << screen;

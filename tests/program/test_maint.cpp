@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
+#include "program/maintcmds.h"
 #include "core/maint.h"
 #include "dbfile/dbfile.h"
 #include "dbfile/layout.h"
@@ -181,7 +182,7 @@ class Rename : public ThreeDisks, public ::testing::WithParamInterface<RenameCas
 TEST_P(Rename, FollowsTheCaseRuleAndRefusesConflicts) {
     const RenameCase& c = GetParam();
     testcon::type(c.keys);
-    renamecmd(c.upcase);
+    renamecmd(c.upcase ? NameCase::upper : NameCase::mixed);
     EXPECT_STREQ(cat.disks[0].name, c.expect_name);
     std::string screen;
     for (int r = 0; r < 25; ++r) screen += testcon::row(r) + "\n";
