@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
+#include "host/ascii.h"
 #include "host/files.h"
 #include "reports/speclist.h"
 
@@ -98,7 +99,7 @@ bool readdrives(Reader& r) {
         uint8_t b;
         if (!r.byte(b) || b == 0xFF) return false;
         // Only a letter can name a drive; anything else keeps the slot.
-        if (std::isalpha(b)) setdrive(slot, static_cast<char>(std::toupper(b)));
+        if (std::isalpha(b)) setdrive(slot, host::upper(static_cast<char>(b)));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "host/ascii.h"
 #include "host/terminal.h"
 
 namespace {
@@ -27,7 +28,6 @@ void check_terminal_size() {
     putmsg(msgbuf, MSG_QUIET);
 }
 
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ uint8_t askkey(uint8_t dflt) {
         scrspaces(-1, 1);
     }
     scrcursor(1);
-    uint8_t k = upper(static_cast<uint8_t>(getkey() & 0xFF));
+    uint8_t k = host::upper(static_cast<uint8_t>(getkey() & 0xFF));
     if (k == 13) {
         if (dflt != 0xFF) k = dflt;
     } else if (k >= 0x20) {

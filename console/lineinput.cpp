@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "host/ascii.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ struct HeapFree {
 };
 using HeapText = std::unique_ptr<char, HeapFree>;
 
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ char* getname(uint16_t maxlen, int upcase) {
             std::memcpy(t + i, macro, n);
             t[i + n] = '\0';
             if (upcase)
-                for (size_t k = i; k < i + n; ++k) t[k] = static_cast<char>(upper(static_cast<uint8_t>(t[k])));
+                for (size_t k = i; k < i + n; ++k) t[k] = static_cast<char>(host::upper(static_cast<uint8_t>(t[k])));
             scrputs(t + i, 1);
             screol(1);
             i += n;
@@ -59,7 +59,7 @@ char* getname(uint16_t maxlen, int upcase) {
         // The first key typed wipes what the caller showed after the cursor
         // (a default, say).
         if (i == 0) screol(1);
-        if (upcase) c = upper(c);
+        if (upcase) c = host::upper(c);
         if (c == 8) {
             if (i > 0) {
                 t[--i] = '\0';

@@ -8,6 +8,7 @@
 // with their comment and category lines. Numbers are little-endian; text
 // lines end in a single line feed.
 #include "dbfile/layout.h"
+#include "host/bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,16 +43,11 @@ namespace {
 
 constexpr size_t DRAIN_AT = 32768;
 
-uint16_t word_at(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t long_at(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool rd_word(DbIn& in, uint16_t& value) {
     uint8_t b[2];
     if (in.read(b, 2) != 2) return false;
-    value = word_at(b);
+    value = host::get16(b);
     return true;
 }
 
@@ -62,14 +58,6 @@ void put_field(uint8_t* field, const char* text, size_t width) {
     std::memcpy(field, text, strnlen(text, width - 1));
 }
 
-void set_word(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void set_long(uint8_t* p, uint32_t v) {
-    set_word(p, static_cast<uint16_t>(v));
-    set_word(p + 2, static_cast<uint16_t>(v >> 16));
-}
 
 // A line feed inside a text would end its line early and shift every
 // record after it, so one in a name or text is written as a blank; a text
@@ -91,7 +79,7 @@ void DbOut::put(const void* data, size_t n) {
 
 void DbOut::putword(uint16_t v) {
     uint8_t b[2];
-    set_word(b, v);
+    host::put16(b, v);
     put(b, 2);
 }
 
@@ -154,11 +142,11 @@ bool rd_disk(DbIn& in, diskrec& d) {
     d.name[DISKNAME_LEN] = '\0';
     uint8_t b[15];
     if (in.read(b, sizeof b) != sizeof b) return false;
-    d.total = long_at(b);
-    d.free = long_at(b + 4);
-    d.files = word_at(b + 8);
-    d.subdirs = word_at(b + 10);
-    d.indexed = word_at(b + 12);
+    d.total = host::get32(b);
+    d.free = host::get32(b + 4);
+    d.files = host::get16(b + 8);
+    d.subdirs = host::get16(b + 10);
+    d.indexed = host::get16(b + 12);
     d.boot = static_cast<char>(b[14]);
     return true;
 }
@@ -175,11 +163,11 @@ size_t rd_image(DbIn& in, filerec& f) {
     f.name[8] = '\0';
     std::memcpy(f.ext, b + 9, 4);
     f.ext[3] = '\0';
-    f.date = word_at(b + 13);
-    f.time = word_at(b + 15);
-    f.size = long_at(b + 17);
-    f.disk = word_at(b + 21);
-    f.dir = word_at(b + 23);
+    f.date = host::get16(b + 13);
+    f.time = host::get16(b + 15);
+    f.size = host::get32(b + 17);
+    f.disk = host::get16(b + 21);
+    f.dir = host::get16(b + 23);
     return got;
 }
 
@@ -206,11 +194,11 @@ void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf) {
 void wr_disk(DbOut& out, const diskrec& d) {
     uint8_t b[DISK_BYTES];
     for (size_t i = 0; i < DISKNAME_LEN; ++i) b[i] = d.name[i] == '\n' ? ' ' : static_cast<uint8_t>(d.name[i]);
-    set_long(b + 11, d.total);
-    set_long(b + 15, d.free);
-    set_word(b + 19, d.files);
-    set_word(b + 21, d.subdirs);
-    set_word(b + 23, d.indexed);
+    host::put32(b + 11, d.total);
+    host::put32(b + 15, d.free);
+    host::put16(b + 19, d.files);
+    host::put16(b + 21, d.subdirs);
+    host::put16(b + 23, d.indexed);
     b[25] = static_cast<uint8_t>(d.boot);
     out.put(b, sizeof b);
 }
@@ -224,11 +212,11 @@ void wr_image(DbOut& out, const filerec& f) {
     uint8_t b[IMAGE_BYTES] = {};
     put_field(b, f.name, 9);
     put_field(b + 9, f.ext, 4);
-    set_word(b + 13, f.date);
-    set_word(b + 15, f.time);
-    set_long(b + 17, f.size);
-    set_word(b + 21, f.disk);
-    set_word(b + 23, f.dir);
+    host::put16(b + 13, f.date);
+    host::put16(b + 15, f.time);
+    host::put32(b + 17, f.size);
+    host::put16(b + 21, f.disk);
+    host::put16(b + 23, f.dir);
     out.put(b, sizeof b);
 }
 

@@ -17,6 +17,7 @@
 #include "core/names.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
+#include "host/ascii.h"
 #include "host/files.h"
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // File names are compared the way DOS compares them: without regard to case.
 bool samename(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
+        if (host::upper(*a) != host::upper(*b)) return false;
     return *a == *b;
 }
 

@@ -15,6 +15,7 @@
 #include "core/limits.h"
 #include "core/names.h"
 #include "disks/disks.h"
+#include "host/ascii.h"
 #include "host/drives.h"
 
 uint16_t dateindexed = 0;
@@ -93,8 +94,8 @@ void dropnewcopy(uint16_t firstfile, uint16_t firstdir) {
 bool iscommandcom(const filerec& f) {
     if (ismember(f)) return false;
     char name[9], ext[4];
-    for (size_t i = 0; i < sizeof name; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(f.name[i])));
-    for (size_t i = 0; i < sizeof ext; ++i) ext[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(f.ext[i])));
+    for (size_t i = 0; i < sizeof name; ++i) name[i] = host::upper(f.name[i]);
+    for (size_t i = 0; i < sizeof ext; ++i) ext[i] = host::upper(f.ext[i]);
     return std::strcmp(name, "COMMAND") == 0 && std::strcmp(ext, "COM") == 0;
 }
 

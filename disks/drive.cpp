@@ -9,13 +9,14 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
+#include "host/ascii.h"
 #include "host/drives.h"
 
 int chkdrive(const char* path) {
     // A path without a drive letter names a host file, and the host's own
     // file system is always there.
     if (path[0] == '\0' || path[1] != ':') return 0;
-    char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    char letter = host::upper(path[0]);
     host::Drive* drive = host::drive(letter);
     for (;;) {
         host::FreeSpace space;

@@ -14,6 +14,7 @@
 #include "core/limits.h"
 #include "core/names.h"
 #include "disks/disks.h"
+#include "host/ascii.h"
 #include "host/drives.h"
 #include "library/library.h"
 
@@ -48,7 +49,7 @@ SearchSpec parsespec(const char* spec) {
     SearchSpec s;
     std::string rest = spec;
     if (rest.size() >= 2 && rest[1] == ':') {
-        s.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+        s.letter = host::upper(rest[0]);
         rest.erase(0, 2);
     }
     size_t cut = rest.find_last_of("\\/");
@@ -84,7 +85,7 @@ std::string fcbform(const std::string& text) {
                 for (size_t j = i; j < width; ++j) out[at + j] = '?';
                 return;
             }
-            out[at + i] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[i])));
+            out[at + i] = host::upper(part[i]);
         }
     };
     fill(base, 0, 8);

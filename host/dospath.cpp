@@ -1,15 +1,15 @@
 #include "host/dospath.h"
 
+#include "host/ascii.h"
+
 namespace host {
 
 static bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 bool same_name_nocase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+        if (upper(a[i]) != upper(b[i])) return false;
     return true;
 }
 
@@ -39,7 +39,7 @@ static bool add_parts(const std::string& text, size_t start, bool rooted,
 bool split_dospath(const std::string& text, DosPath& out) {
     out = DosPath{};
     if (text.size() >= 2 && text[1] == ':') {
-        char letter = ascii_upper(text[0]);
+        char letter = upper(text[0]);
         if (letter < 'A' || letter > 'Z') return false;
         out.drive = letter;
         return add_parts(text, 2, true, out.parts);

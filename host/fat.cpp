@@ -1,9 +1,11 @@
 #include "host/fat.h"
 
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
+#include "host/bytes.h"
 #include "host/drivemap.h"
 #include "host/dospath.h"
 
@@ -11,12 +13,6 @@ namespace host {
 
 namespace {
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void put16(uint8_t* p, uint16_t v) { p[0] = static_cast<uint8_t>(v); p[1] = static_cast<uint8_t>(v >> 8); }
 bool power_of_two(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 constexpr size_t kSlot = 32;
@@ -138,14 +134,14 @@ std::unique_ptr<FatVolume> FatVolume::open(std::shared_ptr<ByteSource> source) {
 }
 
 bool FatVolume::parse_bpb(const uint8_t* boot) {
-    bytes_per_sector_ = le16(boot + 11);
+    bytes_per_sector_ = get16(boot + 11);
     sectors_per_cluster_ = boot[13];
-    reserved_ = le16(boot + 14);
+    reserved_ = get16(boot + 14);
     fats_ = boot[16];
-    root_entries_ = le16(boot + 17);
-    total_sectors_ = le16(boot + 19) ? le16(boot + 19) : le32(boot + 32);
+    root_entries_ = get16(boot + 17);
+    total_sectors_ = get16(boot + 19) ? get16(boot + 19) : get32(boot + 32);
     uint8_t media = boot[21];
-    uint32_t fat16_sectors = le16(boot + 22);
+    uint32_t fat16_sectors = get16(boot + 22);
     if (!power_of_two(bytes_per_sector_) || bytes_per_sector_ < 128 || bytes_per_sector_ > 4096) return false;
     if (!power_of_two(sectors_per_cluster_)) return false;
     if (reserved_ == 0 || fats_ == 0 || total_sectors_ == 0) return false;
@@ -158,11 +154,11 @@ bool FatVolume::parse_bpb(const uint8_t* boot) {
         type_ = FatType::fat16;  // FAT12 or FAT16: the cluster count decides
         if (boot[38] == 0x29) boot_label_offset_ = 43;
     } else {
-        fat_sectors_ = le32(boot + 36);
+        fat_sectors_ = get32(boot + 36);
         if (fat_sectors_ == 0 || root_entries_ != 0) return false;
         type_ = FatType::fat32;
-        root_cluster_ = le32(boot + 44);
-        uint32_t backup = le16(boot + 50);
+        root_cluster_ = get32(boot + 44);
+        uint32_t backup = get16(boot + 50);
         if (backup != 0 && backup != 0xFFFF && backup < reserved_) backup_boot_sector_ = backup;
         if (boot[66] == 0x29) boot_label_offset_ = 71;
     }
@@ -225,15 +221,15 @@ uint32_t FatVolume::next_cluster(uint32_t c) const {
     case FatType::fat12: {
         size_t off = c + c / 2;
         if (off + 1 >= fat_.size()) return 0;
-        uint16_t v = le16(&fat_[off]);
+        uint16_t v = get16(&fat_[off]);
         return (c & 1) ? v >> 4 : v & 0x0FFF;
     }
     case FatType::fat16:
         if (2 * static_cast<size_t>(c) + 1 >= fat_.size()) return 0;
-        return le16(&fat_[2 * static_cast<size_t>(c)]);
+        return get16(&fat_[2 * static_cast<size_t>(c)]);
     case FatType::fat32:
         if (4 * static_cast<size_t>(c) + 3 >= fat_.size()) return 0;
-        return le32(&fat_[4 * static_cast<size_t>(c)]) & 0x0FFFFFFF;
+        return get32(&fat_[4 * static_cast<size_t>(c)]) & 0x0FFFFFFF;
     }
     return 0;
 }
@@ -305,13 +301,13 @@ void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) const {
         Entry e;
         e.name = slot_name(slot);
         e.attr = attr;
-        e.time = le16(slot + 22);
-        e.date = le16(slot + 24);
-        e.size = le32(slot + 28);
-        e.cluster = le16(slot + 26);
+        e.time = get16(slot + 22);
+        e.date = get16(slot + 24);
+        e.size = get32(slot + 28);
+        e.cluster = get16(slot + 26);
         // Only FAT32 keeps the high half of the cluster there; below it the
         // bytes are another system's (OS/2's extended-attribute handle).
-        if (type_ == FatType::fat32) e.cluster |= static_cast<uint32_t>(le16(slot + 20)) << 16;
+        if (type_ == FatType::fat32) e.cluster |= static_cast<uint32_t>(get16(slot + 20)) << 16;
         out.push_back(std::move(e));
     }
 }

@@ -154,11 +154,6 @@ char* basename_of(char* stored, const char* seps) {
     return base;
 }
 
-void upcase(char* text) {
-    for (char* p = text; *p != '\0'; ++p)
-        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-}
-
 bool newmember(const libscan& scan, const char* name, uint16_t date, uint16_t time, uint32_t size) {
     // The scan never calls a reader with a full table; a caller that does
     // gets the limit message instead of a write past the table.

@@ -10,6 +10,8 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/limits.h"
+#include "host/ascii.h"
+#include "host/bytes.h"
 #include "host/files.h"
 
 // One library being read: the open file and what the messages name.
@@ -71,17 +73,13 @@ bool seekto(host::InFile& file, uint64_t position);
 // Moves forward by n bytes; false when that passes the end.
 bool skipby(host::InFile& file, uint64_t n);
 
-inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint64_t get64(const uint8_t* p) { return get32(p) | static_cast<uint64_t>(get32(p + 4)) << 32; }
+using host::get16;
+using host::get32;
+using host::get64;
 
 // The part of a stored name after its last path separator (any of `seps`).
 char* basename_of(char* stored, const char* seps);
-// ASCII upper case in place.
-void upcase(char* text);
+using host::upcase;
 
 // Fills the entry at nf for a member (name split with splitname, member
 // mark, library index); the caller may attach a comment before memberdone.

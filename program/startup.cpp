@@ -14,6 +14,7 @@
 #include "disks/disks.h"
 #include "program/commands.h"
 #include "program/program.h"
+#include "host/ascii.h"
 #include "host/clock.h"
 #include "host/cwd.h"
 
@@ -26,7 +27,7 @@ uint16_t startdate_packed() {
 
 void choose_screen_mode() {
     const char* display = std::getenv("DKMDISP");
-    char wanted = display && *display ? static_cast<char>(std::toupper(static_cast<unsigned char>(*display))) : 'D';
+    char wanted = display && *display ? host::upper(*display) : 'D';
     if (wanted == 'C') {
         con.startmode = 2;
         con.startsegment = 0xB800;
