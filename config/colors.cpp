@@ -30,20 +30,20 @@ int draw() {
     bool colourmode = con.mode == 2;
     scrcolors(0);
     scrgoto(0, 7, 1);
-    scrattr(0);
+    scrattr(Attr::normal);
     scrputs("  Normal text", 1);
     scrspaces(6, 1);
     fields(0, true);
     scrnewline(1);
-    scrattr(1);
+    scrattr(Attr::highlight);
     scrputs("  Highlights   ", 1);
-    scrattr(0);
+    scrattr(Attr::normal);
     scrspaces(4, 1);
     fields(1, true);
     scrnewline(1);
-    scrattr(2);
+    scrattr(Attr::status);
     scrputs("  Status info  ", 1);
-    scrattr(0);
+    scrattr(Attr::normal);
     scrspaces(4, 1);
     fields(2, true);
     if (!colourmode) return 2;
@@ -51,7 +51,7 @@ int draw() {
     if (value(0, 3) == 3) value(0, 3) = 1;
     if (value(0, 3) == 2) value(0, 3) = 0;
     scrnewline(1);
-    scrattr(0);
+    scrattr(Attr::normal);
     scrputs("  Border color ", 1);
     scrspaces(4, 1);
     fields(3, false);
@@ -68,7 +68,7 @@ void colordlg() {
         con.colour = static_cast<uint16_t>(yesno(con.colour));
         scrcolors(1);
     }
-    scrattr(0);
+    scrattr(Attr::normal);
     scrclear(1);
     scrline("Use + and - keys to cycle forward and backward through colors,\n"
             "cursor arrow keys to select which item is to be changed, and ENTER\n"

@@ -229,7 +229,7 @@ int getconf(const char* name) {
     if (progress.rawread) conraw(RawMode::raw);
     if (progress.colorsread) {
         scrcolors(1);
-        scrattr(0);
+        scrattr(Attr::normal);
     }
     if (result == ConfRead::nomemory) {
         putmsg("Out of memory in getconf", 0);

@@ -112,9 +112,9 @@ char showconf() {
     either(cfg.expert, "  Menu display off (expert mode)\n", "  Menu display on (non-expert mode)\n");
     either(con.pfibm, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
     scrputs("  Screen colors: Normal text \f Highlights ", 1);
-    scrattr(2);
+    scrattr(Attr::status);
     scrputs(" Status \n", 1);
-    scrattr(0);
+    scrattr(Attr::normal);
 
     if (cfg.exceptions == nullptr) {
         scrputs("Exception list is empty\n", 1);

@@ -27,7 +27,7 @@ void confdefaults() {
     con.displayoff = 0x01;
     con.displayon = 0x2D;
     scrcolors(1);
-    scrattr(0);
+    scrattr(Attr::normal);
     cfg.datestyle = 0;
     setdatestyle();
     freespecs(&cfg.exceptions);

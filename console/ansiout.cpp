@@ -82,15 +82,17 @@ void AnsiOut::shown(std::string_view text) {
     }
 }
 
-void AnsiOut::attribute(int which) {
+void AnsiOut::attribute(Attr which) {
     static constexpr unsigned codes[4][2] = {{0, 0}, {1, 1}, {5, 5}, {1, 5}};
-    unsigned kind = con.colortab[which] & 3;
+    // The attribute's row of the colour table.
+    const int row = static_cast<int>(which);
+    unsigned kind = con.colortab[row] & 3;
     char seq[48];
     std::snprintf(seq, sizeof seq, "\x1b[0;%u;%u;3%u;4%um", codes[kind][0], codes[kind][1],
-                  static_cast<unsigned>(con.colortab[4 + which] & 7), static_cast<unsigned>(con.colortab[8 + which] & 7));
+                  static_cast<unsigned>(con.colortab[4 + row] & 7), static_cast<unsigned>(con.colortab[8 + row] & 7));
     bytes_ += seq;
     // The same colour-table row gives the attribute byte.
-    cells_.streamattr = attrbyte(which);
+    cells_.streamattr = attrbyte(row);
 }
 
 void AnsiOut::newline() {

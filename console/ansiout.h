@@ -37,7 +37,7 @@ public:
     // shows its code-page-437 glyph (control bytes are never acted on).
     void text(uint8_t c);
     // The SGR sequence of attribute 0 normal, 1 highlight or 2 status.
-    void attribute(int which);
+    void attribute(Attr which);
     void newline();                      // CR LF
     void cr();
     void backspace();

@@ -95,7 +95,9 @@ void scrgoto(int column, int row, int toscreen);
 void scrbeep();
 int scrlong(int32_t value, int width, int toscreen);
 int scrint(int16_t value, int width, int toscreen);
-void scrattr(int which);
+// The three attributes text is written in.
+enum class Attr { normal, highlight, status };
+void scrattr(Attr which);
 void scrcolors(int announce);
 uint8_t attrbyte(int row);
 int putmsg(const char* text, int options);

@@ -36,7 +36,7 @@ uint16_t getkey() {
     int key = host::console().readkey();
     if (key < 0) conexit(ExitReason::input_ended);
     uint16_t code = static_cast<uint16_t>(key);
-    if (con.pfibm && (code & 0xFF) == 0 && code > 0x3B00 && code < 0x4400) code = pfrenumber[(code >> 8) - 0x3C];
+    if (con.pfibm && (code & 0xFF) == 0 && code > KEY_PF1 && code < KEY_PF10) code = pfrenumber[(code >> 8) - 0x3C];
     return code;
 }
 
@@ -47,7 +47,7 @@ uint8_t askkey(uint8_t dflt) {
     }
     scrcursor(1);
     uint8_t k = host::upper(static_cast<uint8_t>(getkey() & 0xFF));
-    if (k == 13) {
+    if (k == KEY_ENTER) {
         if (dflt != 0xFF) k = dflt;
     } else if (k >= 0x20) {
         scrputc(k, 1);
@@ -73,7 +73,7 @@ bool keywaiting() {
     for (;;) {
         int key = host::console().peekkey();
         if (key < 0) return false;
-        if (key != 3) return true;
+        if (key != ctrlkey('C')) return true;
         host::console().readkey();
         brkflag = 1;
     }

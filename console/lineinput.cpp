@@ -32,12 +32,12 @@ char* getname(uint16_t maxlen, int upcase) {
         scrcursor(1);
         uint16_t key = getkey();
         uint8_t c = static_cast<uint8_t>(key & 0xFF);
-        if (c == 27) {
+        if (c == KEY_ESC) {
             abortflag = 1;
             scrline("*** Command aborted ***", 1);
             return nullptr;
         }
-        if (c == 13) break;
+        if (c == KEY_ENTER) break;
         if (c == 0) {
             int letter = altletter(static_cast<uint8_t>(key >> 8));
             const char* macro = letter ? macros[letter - 1] : nullptr;
@@ -60,7 +60,7 @@ char* getname(uint16_t maxlen, int upcase) {
         // (a default, say).
         if (i == 0) screol(1);
         if (upcase) c = host::upper(c);
-        if (c == 8) {
+        if (c == KEY_BACKSPACE) {
             if (i > 0) {
                 t[--i] = '\0';
                 scrspaces(-1, 1);

@@ -165,8 +165,8 @@ void scrputs(const char* text, int toscreen) {
         AnsiOut out;
         for (const char* p = text; *p; ++p) {
             uint8_t c = static_cast<uint8_t>(*p);
-            if (c == '\f') out.attribute(1);
-            else if (c == '\t') out.attribute(0);
+            if (c == '\f') out.attribute(Attr::highlight);
+            else if (c == '\t') out.attribute(Attr::normal);
             else out.text(c);
         }
         return;
@@ -192,9 +192,9 @@ void scrputhl(const char* text) {
     if (text == nullptr) return;
     if (!directmode()) {
         AnsiOut out;
-        out.attribute(1);
+        out.attribute(Attr::highlight);
         for (const char* p = text; *p; ++p) out.text(static_cast<uint8_t>(*p));
-        out.attribute(0);
+        out.attribute(Attr::normal);
         return;
     }
     scrscroll(length16(text));
@@ -221,7 +221,7 @@ void field(int16_t width, const char* text, int toscreen, bool highlight) {
         left -= static_cast<int>(n);
     } else if (!directmode()) {
         AnsiOut out;
-        if (highlight) out.attribute(1);
+        if (highlight) out.attribute(Attr::highlight);
         for (const char* p = text; *p; ++p) {
             if (--left < 0) {
                 cut = true;
@@ -229,7 +229,7 @@ void field(int16_t width, const char* text, int toscreen, bool highlight) {
             }
             out.text(static_cast<uint8_t>(*p));
         }
-        if (highlight) out.attribute(0);
+        if (highlight) out.attribute(Attr::normal);
     } else {
         scrscroll(static_cast<uint16_t>(width));
         uint8_t attr = highlight ? con.highlight : con.attr;
@@ -291,13 +291,13 @@ int scrlong(int32_t value, int width, int toscreen) {
 
 int scrint(int16_t value, int width, int toscreen) { return scrlong(value, width, toscreen); }
 
-void scrattr(int which) {
-    if (which < 0 || which > 2) return;
+void scrattr(Attr which) {
+    if (which != Attr::normal && which != Attr::highlight && which != Attr::status) return;
     if (!directmode()) {
         AnsiOut().attribute(which);
         return;
     }
-    con.attr = which == 0 ? con.normal : which == 1 ? con.highlight : con.status;
+    con.attr = which == Attr::normal ? con.normal : which == Attr::highlight ? con.highlight : con.status;
 }
 
 uint8_t attrbyte(int row) {

@@ -115,9 +115,9 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
         {"after the markup", [] { scrputs("\fA\tdd", 1); }, 0, 1, [] { return con.normal; }},
         {"highlighted text", [] { scrputhl("hl"); scrputs("n", 1); }, 0, 1, [] { return con.highlight; }},
         {"text after highlighted text", [] { scrputhl("hl"); scrputs("n", 1); }, 0, 2, [] { return con.normal; }},
-        {"status", [] { scrattr(2); scrputs("st", 1); }, 0, 1, [] { return con.status; }},
-        {"clearing in status colours", [] { scrattr(2); scrclear(1); }, 10, 10, [] { return con.status; }},
-        {"erasing a row in highlight colours", [] { scrattr(1); scrgoto(5, 3, 1); screol(1); }, 3, 79,
+        {"status", [] { scrattr(Attr::status); scrputs("st", 1); }, 0, 1, [] { return con.status; }},
+        {"clearing in status colours", [] { scrattr(Attr::status); scrclear(1); }, 10, 10, [] { return con.status; }},
+        {"erasing a row in highlight colours", [] { scrattr(Attr::highlight); scrgoto(5, 3, 1); screol(1); }, 3, 79,
          [] { return con.highlight; }},
         {"highlighted field", [] { scrfieldhl(4, "ab"); }, 0, 1, [] { return con.highlight; }},
         {"the highlighted field's blanks", [] { scrfieldhl(4, "ab"); }, 0, 3, [] { return con.normal; }},
@@ -125,7 +125,7 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
          [] {
              con.colortab[4] = 2;   // green on blue
              con.colortab[8] = 4;
-             scrattr(0);
+             scrattr(Attr::normal);
              scrputs("g", 1);
          },
          0, 0, [] { return uint8_t{0x12}; }},

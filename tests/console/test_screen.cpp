@@ -251,20 +251,20 @@ TEST(ModeZero, AttributeSequencesFollowTheColourTable) {
     con.colortab[4] = 2;
     con.colortab[8] = 4;
     con.colortab[2] = 2;   // blink
-    scrattr(0);
-    scrattr(2);
-    scrattr(3);
-    scrattr(-1);
+    scrattr(Attr::normal);
+    scrattr(Attr::status);
+    scrattr(static_cast<Attr>(3));
+    scrattr(static_cast<Attr>(-1));
     EXPECT_EQ(testcon::stream(), "\x1b[0;1;5;32;44m\x1b[0;5;5;30;47m");
 }
 
 TEST(Attributes, StatusClearKeepsItsColourUntilColoursAreRecomputed) {
     testcon::start(2);
-    scrattr(2);
+    scrattr(Attr::status);
     scrclear(1);
     EXPECT_EQ(testcon::attr(0, 0), con.status);
     EXPECT_EQ(testcon::attr(24, 79), con.status);
-    scrattr(0);
+    scrattr(Attr::normal);
     screol(1);
     scrputs("x", 1);
     scrspaces(3, 1);

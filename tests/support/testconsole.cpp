@@ -66,7 +66,7 @@ void start(int mode, int rows) {
     video.mode = mode == 1 || mode == 2 ? mode : 0;
     video.resize(rows, 0x0720);
     scrcolors(0);
-    scrattr(0);
+    scrattr(Attr::normal);
     m.stream_.clear();
 }
 
