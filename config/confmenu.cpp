@@ -146,6 +146,15 @@ void askflag(const char* prompt, uint16_t& flag) {
     flag = static_cast<uint16_t>(yesno(flag));
 }
 
+// A flag that only means something when `parent` is on: asked then, off
+// otherwise.
+void askdependent(uint16_t parent, const char* prompt, uint16_t& flag) {
+    if (parent)
+        askflag(prompt, flag);
+    else
+        flag = 0;
+}
+
 void asklimits() {
     uint16_t files = asknumber("Enter max number of files", cfg.maxfiles);
     if (files > LIMIT) {
@@ -191,23 +200,13 @@ void askprinting() {
     cfg.pagelines = asknumber("Enter (printable) lines per page on printer", cfg.pagelines);
     cfg.lmargin = asknumber("Enter number of spaces for left margin", cfg.lmargin);
     askflag("Print all info on the same line if possible? ", cfg.oneline);
-    if (cfg.oneline)
-        askflag("Truncate long lines? ", cfg.truncate);
-    else
-        cfg.truncate = 0;
+    askdependent(cfg.oneline, "Truncate long lines? ", cfg.truncate);
     askflag("Pause at end of page? ", cfg.pagepause);
     askflag("Flag duplicate file names? ", cfg.dupflag);
     askflag("Print file sizes? ", cfg.prsize);
     askflag("Print file update dates? ", cfg.prdate);
-    if (!cfg.prdate) {
-        cfg.prtime = cfg.prsecs = 0;
-    } else {
-        askflag("Include time? ", cfg.prtime);
-        if (cfg.prtime)
-            askflag("Include seconds? ", cfg.prsecs);
-        else
-            cfg.prsecs = 0;
-    }
+    askdependent(cfg.prdate, "Include time? ", cfg.prtime);
+    askdependent(cfg.prtime, "Include seconds? ", cfg.prsecs);
     askflag("Print volume name? ", cfg.prvolume);
     askflag("Print subdirectory names? ", cfg.prsubdir);
     askflag("Print library name for members of library file? ", cfg.prlibname);
