@@ -1,5 +1,7 @@
 // Configuration: defaults, the configuration file, the dialog, the colour
-// dialog. The settings themselves are in settings.h.
+// dialog. The settings themselves are in core/settings.h. The dialog sets
+// the settings of every subsystem and reloads the database, so config/
+// stands above dbfile/, disks/, library/ and reports/ and may call them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,10 @@
 // The in-memory catalogue: the file, subdirectory and disk tables, their
-// counts, the two state flags, and the allocators every subsystem uses for
-// catalogue strings. The database file is a direct image of these tables.
+// counts and the two state flags. The database file is a direct image of
+// these tables; their strings come from the heap of host/heap.h.
+//
+// core/ is the catalogue model: these tables, the settings (settings.h),
+// names (names.h), the table limits (limits.h) and disk removal (maint.h).
+// It may call the console and the host, nothing above them.
 //
 // Tables are allocated once for the configured limits (alloctabs) and
 // addressed by 16-bit index. Entries are only ever appended at the count or

@@ -1,4 +1,6 @@
 // The database file: its layout, and the load (G) and save (W) commands.
+// dbfile/ checks drives through disks/ and otherwise calls only the
+// catalogue model, the console and the host.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Disks and volumes: adding disks, the directory scan, volume labels, the
-// drive check and the indexing drives.
+// drive check and the indexing drives. The scan hands library files to
+// library/; disks/ may call it, reports/, the catalogue model, the console
+// and the host.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Library files (archives): the type table that picks a reader by extension,
 // the five readers that enter the members of a library right behind its own
-// entry, and the helpers they share.
+// entry, and the helpers they share. library/ calls only the catalogue
+// model, the console and the host.
 #pragma once
 
 #include "core/limits.h"

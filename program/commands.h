@@ -1,4 +1,5 @@
-// The main menu's commands and the loop that dispatches them.
+// The main menu's commands and the loop that dispatches them. program/ is
+// the top floor: it ties every subsystem together and nothing includes it.
 #pragma once
 
 #include <cstdint>
