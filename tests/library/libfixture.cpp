@@ -29,7 +29,7 @@ std::string readfile(const std::string& path) {
     return bytes.str();
 }
 
-std::string shared(const std::string& relative) { return readfile(std::string(DKM_SHARED_FIXTURES) + "/" + relative); }
+std::string real(const std::string& relative) { return readfile(std::string(DKM_FIXTURES) + "/real/" + relative); }
 std::string ours(const std::string& relative) { return readfile(std::string(DKM_FIXTURES) + "/archives/" + relative); }
 
 std::string le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }

@@ -44,9 +44,9 @@ TEST_F(ArcTest, RealArchivesListAsTheirListingsShow) {
         std::vector<Member> expected;
     } cases[] = {
         {ours("arc521.arc"), {{"A", "TXT", date, time, 6, {}}, {"BIG", "DAT", date, time, 3000, {}}}},
-        {shared("arc/sea521.arc"), three},
-        {shared("arc/sea_arc5.arc"), three},
-        {shared("arc/sea521st.arc"), {three[1], three[2]}},
+        {real("arc/sea521.arc"), three},
+        {real("arc/sea_arc5.arc"), three},
+        {real("arc/sea521st.arc"), {three[1], three[2]}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.size());

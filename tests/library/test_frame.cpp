@@ -111,7 +111,7 @@ TEST_F(ByNameTest, EachReaderOpensItsLibraryByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        put(c.name, shared(c.fixture));
+        put(c.name, real(c.fixture));
         char base[9], ext[4];
         splitname(c.name, base, ext);
         libtypes[libfind(ext)].reader(spec.c_str(), c.name);
@@ -131,9 +131,9 @@ TEST_F(ByNameTest, UnopenableLibraryStaysAPlainEntry) {
 }
 
 TEST_F(ByNameTest, TwoLibrariesInOneDirectoryEachKeepTheirMembers) {
-    put("ONE.ZIP", shared("zip/zip.zip"));
-    put("TWO.ZOO", shared("zoo/comments.zoo"));
-    put("THREE.ARC", shared("arc/sea521st.arc"));
+    put("ONE.ZIP", real("zip/zip.zip"));
+    put("TWO.ZOO", real("zoo/comments.zoo"));
+    put("THREE.ARC", real("arc/sea521st.arc"));
     setenv("DKMDRIVE_A", dir.string().c_str(), 1);
     host::reset_drives();
     freeall();

@@ -70,7 +70,7 @@ TEST_F(LzhTest, ArchivesListAsTheirListingsShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         reset();
-        scan(lzhscan, shared(c.file));
+        scan(lzhscan, real(c.file));
         EXPECT_EQ(members(lib), c.expected);
         EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
         EXPECT_EQ(output(), "");
@@ -78,7 +78,7 @@ TEST_F(LzhTest, ArchivesListAsTheirListingsShow) {
 }
 
 TEST_F(LzhTest, TruncatedArchiveKeepsWhatCameBeforeTheCut) {
-    scan(lzhscan, shared("lzh/regression_truncated.lzh"), "CUT.LZH");
+    scan(lzhscan, real("lzh/regression_truncated.lzh"), "CUT.LZH");
     EXPECT_EQ(members(lib), (std::vector<Member>{{"GPL-2", "", JAN2010, 0, 18092, {}}}));
     EXPECT_EQ(output(), "A:\\ARCS\\CUT.LZH is corrupted or not an LZH archive\r\n");
 }

@@ -70,7 +70,7 @@ std::string zip64archive(const std::vector<Part>& parts) {
 
 using ZipTest = LibTest;
 
-// The dates and times the central headers of a shared archive store, in
+// The dates and times the central headers of a real archive store, in
 // member order, from the listing list-dos-times.sh made with zipinfo -v
 // ("name<tab>YYYY Mon D HH:MM:SS" a line).
 std::vector<std::pair<uint16_t, uint16_t>> storedtimes(const std::string& archive) {
@@ -92,7 +92,7 @@ std::vector<std::pair<uint16_t, uint16_t>> storedtimes(const std::string& archiv
 }
 
 TEST_F(ZipTest, ArchivesListAsTheirListingsShow) {
-    // Names, sizes and comments as the shared listings show them; the dates
+    // Names, sizes and comments as the real listings show them; the dates
     // and times are the stored DOS fields, which those listings give in
     // another form (converted from a time stamp in the extra field).
     struct Expect {
@@ -138,7 +138,7 @@ TEST_F(ZipTest, ArchivesListAsTheirListingsShow) {
         }
         reset();
         cfg.libcomments = 1;
-        scan(zipscan, shared(std::string("zip/") + c.file + ".zip"));
+        scan(zipscan, real(std::string("zip/") + c.file + ".zip"));
         EXPECT_EQ(members(lib), expected);
         EXPECT_EQ(cat.nf, lib + 1 + expected.size());
         EXPECT_EQ(comment(lib), c.comment);
@@ -361,9 +361,9 @@ TEST_F(ZipTest, CutShortArchivesKeepTheirWholeEntries) {
         for (size_t i = 0; i < entries; ++i) at = bytes.find(std::string("PK\1\2", 4), at + 1);
         return bytes.substr(0, at + into);
     };
-    std::string comments = shared("zip/infozip_comments.zip");
-    std::string plain = shared("zip/msdos.zip");
-    std::string streamed = shared("zip/length_at_end.zip");
+    std::string comments = real("zip/infozip_comments.zip");
+    std::string plain = real("zip/msdos.zip");
+    std::string streamed = real("zip/length_at_end.zip");
     std::string end = std::string("PK\5\6", 4);
     struct Case {
         const char* what;

@@ -69,7 +69,7 @@ TEST_F(ZooTest, ArchivesListAsTheirListingsShow) {
         SCOPED_TRACE(c.file);
         reset();
         cfg.libcomments = 1;
-        scan(zooscan, shared(c.file));
+        scan(zooscan, real(c.file));
         EXPECT_EQ(members(lib), c.expected);
         EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
         EXPECT_EQ(comment(lib), c.comment);
@@ -79,7 +79,7 @@ TEST_F(ZooTest, ArchivesListAsTheirListingsShow) {
 
 TEST_F(ZooTest, CommentsOffReadsNoComment) {
     cfg.libcomments = 0;
-    scan(zooscan, shared("zoo/comments.zoo"));
+    scan(zooscan, real("zoo/comments.zoo"));
     std::vector<Member> got = members(lib);
     ASSERT_EQ(got.size(), 4u);
     for (const Member& m : got) EXPECT_EQ(m.comment, std::nullopt) << m;
@@ -111,7 +111,7 @@ TEST_F(ZooTest, CommentWithoutMemoryEndsTheReading) {
     host::set_memory_budget(probe);
     host::set_memory_budget(probe - memleft());   // nothing left to allocate
     testcon::keys({' '});
-    scan(zooscan, shared("zoo/comments.zoo"));
+    scan(zooscan, real("zoo/comments.zoo"));
     host::set_memory_budget(-1);
     EXPECT_EQ(comment(lib), std::nullopt);
     EXPECT_TRUE(members(lib).empty());
