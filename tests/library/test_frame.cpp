@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "config/settings.h"
@@ -15,6 +16,7 @@
 #include "disks/disks.h"
 #include "host/drives.h"
 #include "library/library.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
 namespace libtest {
@@ -80,21 +82,21 @@ class ByNameTest : public LibTest {
 protected:
     void SetUp() override {
         LibTest::SetUp();
-        dir = fs::temp_directory_path() / ("dkmlib-" + std::to_string(std::random_device{}()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        folder = std::make_unique<scratch::Dir>("dkmlib");
+        dir = folder->path();
         spec = (dir / "*.*").string();
     }
     void TearDown() override {
         for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
         host::reset_drives();
-        fs::remove_all(dir);
+        folder.reset();
         LibTest::TearDown();
     }
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
-    fs::path dir;
+    std::unique_ptr<scratch::Dir> folder;
+    fs::path dir;   // folder's path
     std::string spec;
 };
 
