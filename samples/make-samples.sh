@@ -3,22 +3,11 @@
 # command): small FAT images with labels, nested directories, hidden and
 # system files, COMMAND.COM on one, an unlabelled one, and archives of the
 # five kinds the cataloguer opens (ZIP, ARC, LZH, ZOO, LBR).
-# Needs: mkfs.fat (dosfstools), mtools, zip, arc, lha, python3; the ZOO
-# archive is copied from the shared fixtures when they are there.
+# Needs: mkfs.fat (dosfstools), mtools, zip, arc, LHa for UNIX as lha,
+# python3; the ZOO archive is the real one the reader tests use.
 set -eu
 cd "$(dirname "$0")"
-export TZ=UTC MTOOLS_SKIP_CHECK=1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-# put IMAGE DOSPATH TIME TEXT
-put() {
-    printf '%s\n' "$4" > "$work/file"
-    touch -d "$3" "$work/file"
-    mcopy -m -o -i "$1" "$work/file" "::$2"
-}
-# copyin IMAGE HOSTFILE DOSPATH
-copyin() { mcopy -m -o -i "$1" "$2" "::$3"; }
+. ../tests/fixtures/fatimage.sh
 
 # Members for the archives.
 mkdir -p "$work/m"
@@ -62,46 +51,42 @@ directory = directory.ljust(dir_sectors * 128, b'\xff')
 open(out, 'wb').write(directory + data)
 PY
 for a in TOOLS.ZIP OLDTOOLS.ARC MANUAL.LZH CPMUTILS.LBR; do touch -d "1993-09-09 09:09:10" "$work/$a"; done
-zoo=../../shared/fixtures/zoo/comments.zoo
-[ -f "$zoo" ] || zoo=/work/shared/fixtures/zoo/comments.zoo
+zoo=../tests/fixtures/real/zoo/comments.zoo
 
 # utils.img: 360 KB, labelled UTILITIES, bootable-looking (COMMAND.COM),
 # hidden and system files, archives in nested directories.
 img=utils.img
-rm -f $img
-mkfs.fat -C --invariant -g 2/9 -M 0xFD -r 112 -s 2 -f 2 -n UTILITIES $img 360 > /dev/null
-put $img IO.SYS "1991-04-09 05:00:00" "system file"
-put $img MSDOS.SYS "1991-04-09 05:00:00" "system file"
+fat_format $img 360 UTILITIES
+fat_put $img IO.SYS "1991-04-09 05:00:00" "system file\n"
+fat_put $img MSDOS.SYS "1991-04-09 05:00:00" "system file\n"
 mattrib -i $img +h +s +r ::IO.SYS ::MSDOS.SYS
-put $img COMMAND.COM "1991-04-09 05:00:00" "command interpreter"
-put $img AUTOEXEC.BAT "1992-01-01 08:00:00" "@ECHO OFF"
-put $img CONFIG.SYS "1992-01-01 08:00:02" "FILES=20"
+fat_put $img COMMAND.COM "1991-04-09 05:00:00" "command interpreter\n"
+fat_put $img AUTOEXEC.BAT "1992-01-01 08:00:00" "@ECHO OFF\n"
+fat_put $img CONFIG.SYS "1992-01-01 08:00:02" "FILES=20\n"
 mmd -i $img ::UTIL ::UTIL/ARCHIVE ::DOCS
-copyin $img "$work/TOOLS.ZIP" UTIL/TOOLS.ZIP
-copyin $img "$work/OLDTOOLS.ARC" UTIL/ARCHIVE/OLDTOOLS.ARC
-copyin $img "$work/MANUAL.LZH" DOCS/MANUAL.LZH
-copyin $img "$work/m/MANUAL.TXT" DOCS/MANUAL.TXT
-put $img DOCS/HIDDEN.TXT "1993-03-03 03:03:04" "you found it"
+fat_copy $img "$work/TOOLS.ZIP" UTIL/TOOLS.ZIP
+fat_copy $img "$work/OLDTOOLS.ARC" UTIL/ARCHIVE/OLDTOOLS.ARC
+fat_copy $img "$work/MANUAL.LZH" DOCS/MANUAL.LZH
+fat_copy $img "$work/m/MANUAL.TXT" DOCS/MANUAL.TXT
+fat_put $img DOCS/HIDDEN.TXT "1993-03-03 03:03:04" "you found it\n"
 mattrib -i $img +h ::DOCS/HIDDEN.TXT
 
 # games.img: 720 KB, labelled GAMES, a deeper tree, a ZOO and an LBR.
 img=games.img
-rm -f $img
-mkfs.fat -C --invariant -g 2/9 -M 0xF9 -s 2 -n GAMES $img 720 > /dev/null
+fat_format $img 720 GAMES
 mmd -i $img ::GAMES ::GAMES/CHESS ::GAMES/CHESS/OPENINGS ::GAMES/CARDS ::CPM
-put $img GAMES/README.TXT "1989-12-24 18:00:00" "Games collection"
-put $img GAMES/CHESS/CHESS.EXE "1988-06-01 12:00:00" "chess program"
-put $img GAMES/CHESS/OPENINGS/SICILIAN.PGN "1988-06-02 12:00:00" "1. e4 c5"
-put $img GAMES/CARDS/SOLITAIR.EXE "1990-07-07 07:07:06" "solitaire"
-if [ -f "$zoo" ]; then copyin $img "$zoo" GAMES/CARDS/CARDS.ZOO; fi
-copyin $img "$work/CPMUTILS.LBR" CPM/CPMUTILS.LBR
+fat_put $img GAMES/README.TXT "1989-12-24 18:00:00" "Games collection\n"
+fat_put $img GAMES/CHESS/CHESS.EXE "1988-06-01 12:00:00" "chess program\n"
+fat_put $img GAMES/CHESS/OPENINGS/SICILIAN.PGN "1988-06-02 12:00:00" "1. e4 c5\n"
+fat_put $img GAMES/CARDS/SOLITAIR.EXE "1990-07-07 07:07:06" "solitaire\n"
+fat_copy $img "$zoo" GAMES/CARDS/CARDS.ZOO
+fat_copy $img "$work/CPMUTILS.LBR" CPM/CPMUTILS.LBR
 
 # blank.img: 360 KB, no label, a couple of plain files.
 img=blank.img
-rm -f $img
-mkfs.fat -C --invariant -g 2/9 -M 0xFD -r 112 -s 2 -f 2 $img 360 > /dev/null
-put $img LETTER.TXT "1994-02-14 14:14:14" "Dear diary"
-put $img BUDGET.WKS "1994-03-01 09:00:00" "numbers"
+fat_format $img 360 ""
+fat_put $img LETTER.TXT "1994-02-14 14:14:14" "Dear diary\n"
+fat_put $img BUDGET.WKS "1994-03-01 09:00:00" "numbers\n"
 
 for img in utils.img games.img blank.img; do
     fsck.fat -n $img > /dev/null

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "host/memory.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
 namespace conftest {
@@ -58,16 +59,9 @@ std::string screen() {
 }
 
 std::string tempdir() {
-    static std::random_device seed;
-    static std::mt19937_64 pick(seed());
-    auto dir = std::filesystem::temp_directory_path() / ("dkmconf." + std::to_string(pick()));
-    std::filesystem::create_directories(dir);
-    static std::vector<std::filesystem::path> made;
-    if (made.empty()) std::atexit([] {
-        for (auto& d : made) std::filesystem::remove_all(d);
-    });
-    made.push_back(dir);
-    return dir.string() + "/";
+    static std::vector<std::unique_ptr<scratch::Dir>> made;   // removed at exit
+    made.push_back(std::make_unique<scratch::Dir>("dkmconf"));
+    return made.back()->path() + "/";
 }
 
 std::string readfile(const std::string& path) {

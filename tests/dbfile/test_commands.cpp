@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "dbfile/dbfile.h"
 #include "host/memory.h"
 #include "tests/support/sample.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
 namespace fs = std::filesystem;
@@ -47,12 +49,8 @@ class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
         testcon::start(0);
-        static int serial = 0;
-        dir = fs::temp_directory_path() /
-              ("dkm_dbfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" + std::to_string(++serial));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder = std::make_unique<scratch::Dir>("dkmdb");
+        dir = folder->path();
         setname((dir / "DISKOMAT.DIR").string());
         cfg.makebak = 1;
         dbstate.namegiven = false;
@@ -64,7 +62,7 @@ protected:
         host::set_memory_budget(-1);
         freetabs();
         freestr(&dbstate.dbname);
-        fs::remove_all(dir);
+        folder.reset();
     }
     void setname(const std::string& name) {
         freestr(&dbstate.dbname);
@@ -89,7 +87,8 @@ protected:
         }
         return plain;
     }
-    fs::path dir;
+    std::unique_ptr<scratch::Dir> folder;
+    fs::path dir;   // folder's path
 };
 
 TEST_F(Commands, SaveThenLoadGivesBackTheCatalogueAndSavesTheSameBytes) {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@
 #include "disks/disks.h"
 #include "host/drives.h"
 #include "host/memory.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
 namespace disktest {
@@ -83,11 +84,8 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        // Unique per run: several builds may run these tests at once.
-        root = fs::temp_directory_path() / ("dkmdisks-" + std::to_string(std::random_device{}()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root);
+        folder = std::make_unique<scratch::Dir>("dkmdisks");
+        root = folder->path();
         cfg = Settings{};
         tables(3000, 600, 300);
         setdrive(0, 'A');
@@ -104,7 +102,7 @@ protected:
         host::set_memory_budget(-1);
         for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
         host::reset_drives();
-        fs::remove_all(root);
+        folder.reset();
     }
     void tables(uint16_t files, uint16_t subdirs, uint16_t disks) {
         freetabs();
@@ -131,7 +129,8 @@ protected:
         }
         return out;
     }
-    fs::path root;
+    std::unique_ptr<scratch::Dir> folder;
+    fs::path root;   // folder's path
 };
 
 }  // namespace disktest

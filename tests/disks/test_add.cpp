@@ -306,7 +306,7 @@ TEST_F(AddTest, NoRoomForACarriedCommentKeepsBothCopies) {
 }
 
 TEST_F(AddTest, MemberAnnotationsFollowTheirLibrary) {
-    const fs::path zip = fs::path(DKM_SHARED_FIXTURES) / "zip" / "infozip_comments.zip";
+    const fs::path zip = fs::path(DKM_FIXTURES) / "real" / "zip" / "infozip_comments.zip";
     cfg.libextract[libfind("ZIP")] = 1;
     struct Case {
         const char* second;   // the library's name on the new copy

@@ -165,7 +165,7 @@ TEST_F(ScanTest, BreakStopsSearchesButRecordedSubdirectoriesGetTheirEntries) {
 }
 
 TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
-    fs::copy_file(fs::path(DKM_SHARED_FIXTURES) / "zip" / "infozip_comments.zip", root / "GAMES" / "CHESS" / "ARCH.ZIP");
+    fs::copy_file(fs::path(DKM_FIXTURES) / "real" / "zip" / "infozip_comments.zip", root / "GAMES" / "CHESS" / "ARCH.ZIP");
     int row = libfind("ZIP");
     ASSERT_GE(row, 0);
     for (uint16_t enabled : {0, 1}) {

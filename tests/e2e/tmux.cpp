@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -79,10 +78,3 @@ bool TmuxSession::wait_exit(double seconds) const {
     return false;
 }
 
-TempDir::TempDir() {
-    char pattern[] = "/tmp/dkmtestXXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() { run_capture("rm -rf " + quote(path_)); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 class TmuxSession {
 public:
     // Starts `command` (run by sh) in an 80x25 terminal, in directory `cwd`.
@@ -33,15 +35,7 @@ private:
     std::string socket_;
 };
 
-// A fresh temporary directory, removed when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-private:
-    std::string path_;
-};
+using TempDir = scratch::Dir;
 
 // Runs a shell command and returns its standard output.
 std::string run_capture(const std::string& command);

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 namespace fatfix {
 
 inline std::string fixture_dir() { return std::string(DKM_FIXTURES) + "/fat/"; }
@@ -57,30 +59,7 @@ inline std::string big_text(size_t n) {
     return s;
 }
 
-// A scratch directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/dkm-drives-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string put(const std::string& name, const std::string& bytes) const {
-        std::string p = file(name);
-        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-
-private:
-    std::string path_;
-};
+using TempDir = scratch::Dir;
 
 // One line of `mdir -/ -a`.
 struct Row {

@@ -1,5 +1,7 @@
 #include "tests/library/libfixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -9,8 +11,10 @@
 #include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/names.h"
 #include "disks/disks.h"
 #include "host/memory.h"
+#include "library/library.h"
 #include "tests/support/testconsole.h"
 
 namespace libtest {
@@ -29,8 +33,26 @@ std::string readfile(const std::string& path) {
     return bytes.str();
 }
 
-std::string shared(const std::string& relative) { return readfile(std::string(DKM_SHARED_FIXTURES) + "/" + relative); }
+std::string real(const std::string& relative) { return readfile(std::string(DKM_FIXTURES) + "/real/" + relative); }
 std::string ours(const std::string& relative) { return readfile(std::string(DKM_FIXTURES) + "/archives/" + relative); }
+
+std::pair<std::string, std::string> catalogued_name(const std::string& stored, bool upper) {
+    std::string name = stored.substr(stored.rfind('/') + 1);
+    if (upper)
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char base[9], ext[4];
+    splitname(name.c_str(), base, ext);
+    return {base, ext};
+}
+
+std::optional<std::string> catalogued_comment(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::string kept = text->substr(0, 511);
+    squeeze(kept.data());
+    kept.resize(std::min<size_t>(std::strlen(kept.c_str()), 64));
+    kept.resize(static_cast<size_t>(trimblanks(kept.data())));
+    return kept;
+}
 
 std::string le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; }
 std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
@@ -75,9 +97,14 @@ void LibTest::reset() {
     testcon::take_stream();
 }
 
-void LibTest::scan(scanner walk, const std::string& bytes, const char* name) {
+Walked LibTest::walk(scanner reader, const std::string& bytes, uint16_t comments, const char* name) {
+    reset();
+    cfg.libcomments = comments;
     auto file = host::memory_file(bytes);
-    walk(*file, "A:\\ARCS\\*.*", name);
+    reader(*file, "A:\\ARCS\\*.*", name);
+    Walked w{members(lib), comment(lib), output()};
+    EXPECT_EQ(cat.nf, lib + 1 + w.members.size()) << "entries behind the library that are not its members";
+    return w;
 }
 
 std::vector<Member> LibTest::members(uint16_t library) {

@@ -1,6 +1,8 @@
 // What the library reader tests share: a catalogue with one disk and a
 // library entry at the end of the table, the in-memory console, archives
-// read from files or built in memory, and the entries a reader appended.
+// read from files or built in memory, one walk of a reader over an archive
+// and what it appended, and the catalogue's rules for turning what a
+// listing shows into the entry a reader must make.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/reader.h"
@@ -28,9 +31,24 @@ struct Member {
 };
 std::ostream& operator<<(std::ostream& out, const Member& m);
 
+// What one walk of a reader made.
+struct Walked {
+    std::vector<Member> members;           // behind the library, in order
+    std::optional<std::string> comment;    // the library's own
+    std::string output;                    // what the console showed
+};
+
+// The name fields of a member stored as `stored`: the part after the last
+// '/' (listings print every path with '/'), upper-cased unless the format
+// keeps the case, split into base and extension.
+std::pair<std::string, std::string> catalogued_name(const std::string& stored, bool upper);
+// A stored comment as the catalogue keeps it: cleaned up, cut to 64
+// characters, trailing blanks dropped; no comment stays none.
+std::optional<std::string> catalogued_comment(const std::optional<std::string>& text);
+
 // The bytes of a file; the test fails when it cannot be read.
 std::string readfile(const std::string& path);
-std::string shared(const std::string& relative);   // ../shared/fixtures/...
+std::string real(const std::string& relative);     // tests/fixtures/real/...
 std::string ours(const std::string& relative);     // tests/fixtures/archives/...
 
 // Little-endian pieces for archives built byte by byte.
@@ -47,9 +65,11 @@ protected:
     // Drops everything behind the library entry and its comment, for the
     // next case of a table.
     void reset();
-    // Runs a walk over bytes as the library NAME.EXT in A:\ARCS.
+    // Drops what the walk before appended, then runs `reader` over `bytes`
+    // as the library NAME.EXT in A:\ARCS, with library comments on or off.
+    // Every entry it appended must be a member of the library.
     using scanner = ScanEnd (*)(host::InFile&, const char*, const char*);
-    void scan(scanner walk, const std::string& bytes, const char* name = "TEST.LIB");
+    Walked walk(scanner reader, const std::string& bytes, uint16_t comments = 0, const char* name = "TEST.LIB");
     // Members appended behind library `lib`; each must carry the member
     // mark, the library's disk and the library's index.
     std::vector<Member> members(uint16_t lib);

@@ -1,6 +1,10 @@
 // The ARC reader over SEA ARC archives and over archives built byte by
 // byte: type-1 headers, the comment records after the end mark, and damage.
 #include "tests/library/libfixture.h"
+#include "tests/library/listings.h"
+
+#include <map>
+#include <tuple>
 
 #include "core/settings.h"
 #include "core/catalog.h"
@@ -33,42 +37,49 @@ std::string signature(uint32_t v) { return block(std::string("PK\xAA\x55", 4) + 
 using ArcTest = LibTest;
 
 TEST_F(ArcTest, RealArchivesListAsTheirListingsShow) {
-    const std::vector<Member> three = {
-        {"NUMBERS", "DAT", dosdate(1989, 12, 31), dostime(23, 59, 58), 8893, {}},
-        {"README", "TXT", dosdate(1991, 7, 9), dostime(11, 11, 42), 12, {}},
-        {"tiny", "bin", dosdate(2003, 3, 3), dostime(3, 3, 2), 4, {}},
-    };
-    const uint16_t date = dosdate(1999, 12, 31), time = dostime(23, 59, 58);
-    struct Case {
-        std::string bytes;
+    // arc v shows times to the minute. The files in these archives are the
+    // ones zoo vc lists for zoo/comments.zoo, seconds included.
+    std::map<std::string, listing::Stamp> zoo;
+    for (const listing::Entry& e : listing::zoo(real("zoo/comments.listing.txt")).members) zoo[e.name] = e.stamp;
+    for (const char* file : {"sea521", "sea_arc5", "sea521st"}) {
+        SCOPED_TRACE(file);
         std::vector<Member> expected;
-    } cases[] = {
-        {ours("arc521.arc"), {{"A", "TXT", date, time, 6, {}}, {"BIG", "DAT", date, time, 3000, {}}}},
-        {shared("arc/sea521.arc"), three},
-        {shared("arc/sea_arc5.arc"), three},
-        {shared("arc/sea521st.arc"), {three[1], three[2]}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected.size());
-        reset();
-        cfg.libcomments = 1;
-        scan(arcscan, c.bytes);
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
-        EXPECT_EQ(comment(lib), std::nullopt);
+        for (const listing::Entry& e : listing::arc(real(std::string("arc/") + file + ".listing.txt"))) {
+            SCOPED_TRACE(e.name);
+            auto [name, ext] = catalogued_name(e.name, false);
+            const listing::Stamp& t = e.stamp;
+            ASSERT_TRUE(zoo.count(e.name));
+            const listing::Stamp& z = zoo.at(e.name);
+            EXPECT_EQ(std::tie(z.year, z.month, z.day, z.hour, z.minute),
+                      std::tie(t.year, t.month, t.day, t.hour, t.minute));
+            expected.push_back(
+                {name, ext, dosdate(t.year, t.month, t.day), dostime(*t.hour, *t.minute, *z.second), e.size, {}});
+        }
+        Walked w = walk(arcscan, real(std::string("arc/") + file + ".arc"), 1);
+        EXPECT_EQ(w.members, expected);
+        EXPECT_EQ(w.comment, std::nullopt);
+        EXPECT_EQ(w.output, "");
     }
-    EXPECT_EQ(output(), "");
+}
+
+TEST_F(ArcTest, OurOwnArcArchive) {
+    // make-archives.sh stored both files with this time stamp.
+    const uint16_t date = dosdate(1999, 12, 31), time = dostime(23, 59, 58);
+    Walked w = walk(arcscan, ours("arc521.arc"), 1);
+    EXPECT_EQ(w.members, (std::vector<Member>{{"A", "TXT", date, time, 6, {}}, {"BIG", "DAT", date, time, 3000, {}}}));
+    EXPECT_EQ(w.comment, std::nullopt);
+    EXPECT_EQ(w.output, "");
 }
 
 TEST_F(ArcTest, TypeOneHeadersGiveThePackedSizeAsSize) {
     std::string bytes = arcmember(1, "OLD.COM", 300, dosdate(1985, 2, 3), dostime(4, 5, 6), 0) +
                         arcmember(8, "NEW.DOC", 10, dosdate(1990, 1, 1), 0, 999) + END;
-    scan(arcscan, bytes);
-    EXPECT_EQ(members(lib), (std::vector<Member>{
-                                {"OLD", "COM", dosdate(1985, 2, 3), dostime(4, 5, 6), 300, {}},
-                                {"NEW", "DOC", dosdate(1990, 1, 1), 0, 999, {}},
-                            }));
-    EXPECT_EQ(output(), "");
+    Walked w = walk(arcscan, bytes);
+    EXPECT_EQ(w.members, (std::vector<Member>{
+                             {"OLD", "COM", dosdate(1985, 2, 3), dostime(4, 5, 6), 300, {}},
+                             {"NEW", "DOC", dosdate(1990, 1, 1), 0, 999, {}},
+                         }));
+    EXPECT_EQ(w.output, "");
 }
 
 TEST_F(ArcTest, CommentRecordsGoToTheLibraryAndToMembersByPosition) {
@@ -98,22 +109,18 @@ TEST_F(ArcTest, CommentRecordsGoToTheLibraryAndToMembersByPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        cfg.libcomments = 1;
-        scan(arcscan, body + c.tail);
-        EXPECT_EQ(comment(lib), c.library);
-        std::vector<Member> got = members(lib);
-        ASSERT_EQ(got.size(), 3u);
-        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(got[i].comment, c.members[i]) << i;
+        Walked w = walk(arcscan, body + c.tail, 1);
+        EXPECT_EQ(w.comment, c.library);
+        ASSERT_EQ(w.members.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(w.members[i].comment, c.members[i]) << i;
     }
 }
 
 TEST_F(ArcTest, CommentsOffLeavesTheTailUnread) {
     std::string bytes = arcmember(2, "A.TXT", 5, 0, 0, 5) + END + signature(0) + block("first");
-    cfg.libcomments = 0;
-    scan(arcscan, bytes);
-    ASSERT_EQ(members(lib).size(), 1u);
-    EXPECT_EQ(members(lib)[0].comment, std::nullopt);
+    Walked w = walk(arcscan, bytes, 0);
+    ASSERT_EQ(w.members.size(), 1u);
+    EXPECT_EQ(w.members[0].comment, std::nullopt);
 }
 
 TEST_F(ArcTest, DamageKeepsTheMembersBeforeIt) {
@@ -135,11 +142,9 @@ TEST_F(ArcTest, DamageKeepsTheMembersBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        scan(arcscan, c.bytes, "BAD.ARC");
-        EXPECT_EQ(members(lib).size(), c.kept);
-        EXPECT_EQ(cat.nf, lib + 1 + c.kept);
-        EXPECT_EQ(output(), "A:\\ARCS\\BAD.ARC is corrupted or not an ARC archive\r\n");
+        Walked w = walk(arcscan, c.bytes, 0, "BAD.ARC");
+        EXPECT_EQ(w.members.size(), c.kept);
+        EXPECT_EQ(w.output, "A:\\ARCS\\BAD.ARC is corrupted or not an ARC archive\r\n");
     }
 }
 

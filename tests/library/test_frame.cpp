@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "core/settings.h"
@@ -16,6 +17,7 @@
 #include "disks/disks.h"
 #include "host/drives.h"
 #include "library/library.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
 namespace libtest {
@@ -81,21 +83,21 @@ class ByNameTest : public LibTest {
 protected:
     void SetUp() override {
         LibTest::SetUp();
-        dir = fs::temp_directory_path() / ("dkmlib-" + std::to_string(std::random_device{}()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
+        folder = std::make_unique<scratch::Dir>("dkmlib");
+        dir = folder->path();
         spec = (dir / "*.*").string();
     }
     void TearDown() override {
         for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
         host::reset_drives();
-        fs::remove_all(dir);
+        folder.reset();
         LibTest::TearDown();
     }
     void put(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
-    fs::path dir;
+    std::unique_ptr<scratch::Dir> folder;
+    fs::path dir;   // folder's path
     std::string spec;
 };
 
@@ -112,7 +114,7 @@ TEST_F(ByNameTest, EachReaderOpensItsLibraryByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
-        put(c.name, shared(c.fixture));
+        put(c.name, real(c.fixture));
         char base[9], ext[4];
         splitname(c.name, base, ext);
         libtypes[libfind(ext)].reader(spec.c_str(), c.name);
@@ -132,9 +134,9 @@ TEST_F(ByNameTest, UnopenableLibraryStaysAPlainEntry) {
 }
 
 TEST_F(ByNameTest, TwoLibrariesInOneDirectoryEachKeepTheirMembers) {
-    put("ONE.ZIP", shared("zip/zip.zip"));
-    put("TWO.ZOO", shared("zoo/comments.zoo"));
-    put("THREE.ARC", shared("arc/sea521st.arc"));
+    put("ONE.ZIP", real("zip/zip.zip"));
+    put("TWO.ZOO", real("zoo/comments.zoo"));
+    put("THREE.ARC", real("arc/sea521st.arc"));
     setenv("DKMDRIVE_A", dir.string().c_str(), 1);
     host::reset_drives();
     freeall();

@@ -34,12 +34,12 @@ std::string library(const std::string& first, const std::vector<std::string>& en
 const std::string STANDARD = lbrentry(0, std::string(11, ' '), 0, 1);
 const std::string TEXTDATED = lbrentry(0, "********DIR", 0, 1);
 
+// The LBR walk names the library by its path, as its messages give it.
+ScanEnd lbr(host::InFile& file, const char* spec, const char* name) { return lbrscan(file, libpath(spec, name).c_str()); }
+
 class LbrTest : public LibTest {
 protected:
-    void read(const std::string& bytes) {
-        auto file = host::memory_file(bytes);
-        lbrscan(*file, "A:\\CPM\\TEST.LBR");
-    }
+    Walked read(const std::string& bytes) { return walk(lbr, bytes, 0, "TEST.LBR"); }
 };
 
 TEST_F(LbrTest, CpmDayNumbers) {
@@ -84,11 +84,9 @@ TEST_F(LbrTest, MembersOfBothDirectoryForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        read(c.bytes);
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
-        EXPECT_EQ(output(), "");
+        Walked w = read(c.bytes);
+        EXPECT_EQ(w.members, c.expected);
+        EXPECT_EQ(w.output, "");
     }
 }
 
@@ -106,11 +104,10 @@ TEST_F(LbrTest, InvalidDirectoriesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        read(c.bytes);
-        EXPECT_TRUE(members(lib).empty());
+        Walked w = read(c.bytes);
+        EXPECT_TRUE(w.members.empty());
         EXPECT_EQ(cat.nf, lib + 1);
-        EXPECT_EQ(output(), "A:\\CPM\\TEST.LBR is not a valid Novosielski .LBR file\r\n");
+        EXPECT_EQ(w.output, "A:\\ARCS\\TEST.LBR is not a valid Novosielski .LBR file\r\n");
     }
 }
 
@@ -128,16 +125,14 @@ TEST_F(LbrTest, ReadFailuresKeepTheMembersBeforeThem) {
     } cases[] = {{"directory cut short", cut, 3}, {"member past the end", beyond, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
         testcon::keys({' '});
-        read(c.bytes);
-        std::vector<Member> got = members(lib);
-        ASSERT_EQ(got.size(), c.kept);
-        EXPECT_EQ(got[0].name, "FIRST");
-        std::string out = output();
+        Walked w = read(c.bytes);
+        ASSERT_EQ(w.members.size(), c.kept);
+        EXPECT_EQ(w.members[0].name, "FIRST");
+        const std::string& out = w.output;
         EXPECT_NE(out.find("Error reading "), std::string::npos) << out;
-        EXPECT_NE(out.find("A:\\CPM\\TEST.LBR"), std::string::npos) << out;
-        EXPECT_LT(out.find("Error reading "), out.find("A:\\CPM\\TEST.LBR"));
+        EXPECT_NE(out.find("A:\\ARCS\\TEST.LBR"), std::string::npos) << out;
+        EXPECT_LT(out.find("Error reading "), out.find("A:\\ARCS\\TEST.LBR"));
         EXPECT_EQ(testcon::pending(), 0u);
     }
 }

@@ -1,6 +1,11 @@
 // The LZH reader over archives from LHarc, LHA and LHA for UNIX (header
 // levels 0, 1 and 2) and over headers built byte by byte.
 #include "tests/library/libfixture.h"
+#include "tests/library/listings.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
 
 #include "core/settings.h"
 #include "core/catalog.h"
@@ -45,42 +50,81 @@ std::string level2(uint32_t when, uint16_t first, const std::string& exts, uint3
 
 using LzhTest = LibTest;
 
+// The DOS date and time a header stores, from the time stamp lhasa's dump
+// gives for it. Level-2 headers store Unix time, which the reader turns
+// into UTC. Level-0 and level-1 headers store a DOS stamp in the maker's
+// local time; lhasa shows it as it stands (the listings were made with
+// TZ=UTC), except that for LHA for UNIX ('U') it shows the Unix time of
+// the extended header beside it. The maker of those archives was in
+// London: UTC in winter, an hour ahead in summer.
+std::pair<uint16_t, uint16_t> stored_stamp(const listing::Header& h) {
+    const bool london = h.os == 'U' && h.level < 2;
+    const char* zone = london ? "GMT0BST,M3.5.0/1,M10.5.0" : "UTC0";
+    const std::string before = std::getenv("TZ") ? std::getenv("TZ") : "";
+    setenv("TZ", zone, 1);
+    tzset();
+    std::time_t when = static_cast<std::time_t>(h.timestamp);
+    std::tm t{};
+    localtime_r(&when, &t);
+    setenv("TZ", before.c_str(), 1);
+    tzset();
+    return {dosdate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), dostime(t.tm_hour, t.tm_min, t.tm_sec)};
+}
+
+// The members an archive's header dump names, as catalogue entries; lhasa's
+// verbose list of the archive must show the same names, sizes and dates.
+std::vector<Member> dumped(const std::string& archive, const std::string& dump) {
+    const std::vector<listing::Header> headers = listing::lhasa_headers(real("lzh/" + dump + ".headers.txt"));
+    const std::vector<listing::Entry> shown = listing::lha_verbose(real("lzh/" + archive + ".lha-v.txt"));
+    EXPECT_EQ(headers.size(), shown.size());
+    std::vector<Member> out;
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const listing::Header& h = headers[i];
+        auto [name, ext] = catalogued_name(h.filename, true);
+        auto [date, time] = stored_stamp(h);
+        out.push_back({name, ext, date, time, h.length, {}});
+        if (i >= shown.size()) continue;
+        const listing::Entry& e = shown[i];
+        EXPECT_EQ(catalogued_name(e.name, true), std::make_pair(name, ext)) << e.name;
+        EXPECT_EQ(e.size, h.length) << e.name;
+        EXPECT_EQ(dosdate(e.stamp.year, e.stamp.month, e.stamp.day), date) << e.name;
+    }
+    return out;
+}
+
 TEST_F(LzhTest, ArchivesListAsTheirListingsShow) {
-    const uint16_t apr2012 = dosdate(2012, 4, 24);
-    const Member gpl{"GPL-2", "", JAN2010, 0, 18092, {}};
-    const Member hello{"HELLO", "TXT", JAN2010, 0, 12, {}};
-    const Member dirstamp{"", "", apr2012, dostime(20, 31, 18), 0, {}};     // DOS stamp, maker's local time
-    const Member dirunix{"", "", apr2012, dostime(19, 31, 19), 0, {}};      // Unix stamp, shown in UTC
     struct Case {
-        const char* file;
-        std::vector<Member> expected;
+        const char* archive;
+        const char* dump;   // the header dump that describes it
     } cases[] = {
-        {"lzh/lha213_lh5.lzh", {gpl}},
-        {"lzh/lha213_subdir.lzh", {hello}},
-        {"lzh/lha_unix114i_h0_lh5.lzh", {gpl}},
-        {"lzh/lha_unix114i_h0_subdir.lzh", {dirstamp, dirstamp, hello}},
-        {"lzh/lha_unix114i_h1_lh5.lzh", {gpl}},
-        {"lzh/lha_unix114i_h1_subdir.lzh", {dirstamp, dirstamp, hello}},
-        {"lzh/lha_unix114i_h2_lh5.lzh", {gpl}},
-        {"lzh/lha_unix114i_h2_subdir.lzh", {dirunix, dirunix, hello}},
-        {"lzh/lharc113_lh0.lzh", {{"GPL-2", "GZ", JAN2010, 0, 6829, {}}}},
-        {"lzh/lharc113_lh1.lzh", {gpl}},
-        {"lzh/lharc113_subdir.lzh", {hello}},
+        {"lha213_lh5", "lha213_lh5"},
+        {"lha213_subdir", "lha213_subdir"},
+        {"lha_unix114i_h0_lh5", "lha_unix114i_h0_lh5"},
+        // No dump of its own: it holds the tree of the level-1 archive made
+        // beside it, with the same stamps.
+        {"lha_unix114i_h0_subdir", "lha_unix114i_h1_subdir"},
+        {"lha_unix114i_h1_lh5", "lha_unix114i_h1_lh5"},
+        {"lha_unix114i_h1_subdir", "lha_unix114i_h1_subdir"},
+        {"lha_unix114i_h2_lh5", "lha_unix114i_h2_lh5"},
+        {"lha_unix114i_h2_subdir", "lha_unix114i_h2_subdir"},
+        {"lharc113_lh0", "lharc113_lh0"},
+        {"lharc113_lh1", "lharc113_lh1"},
+        {"lharc113_subdir", "lharc113_subdir"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        reset();
-        scan(lzhscan, shared(c.file));
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
-        EXPECT_EQ(output(), "");
+        SCOPED_TRACE(c.archive);
+        std::vector<Member> expected = dumped(c.archive, c.dump);
+        Walked w = walk(lzhscan, real(std::string("lzh/") + c.archive + ".lzh"));
+        EXPECT_EQ(w.members, expected);
+        EXPECT_EQ(w.output, "");
     }
 }
 
 TEST_F(LzhTest, TruncatedArchiveKeepsWhatCameBeforeTheCut) {
-    scan(lzhscan, shared("lzh/regression_truncated.lzh"), "CUT.LZH");
-    EXPECT_EQ(members(lib), (std::vector<Member>{{"GPL-2", "", JAN2010, 0, 18092, {}}}));
-    EXPECT_EQ(output(), "A:\\ARCS\\CUT.LZH is corrupted or not an LZH archive\r\n");
+    std::vector<Member> expected = dumped("regression_truncated", "regression_truncated");
+    Walked w = walk(lzhscan, real("lzh/regression_truncated.lzh"), 0, "CUT.LZH");
+    EXPECT_EQ(w.members, expected);
+    EXPECT_EQ(w.output, "A:\\ARCS\\CUT.LZH is corrupted or not an LZH archive\r\n");
 }
 
 TEST_F(LzhTest, HeadersBuiltByHand) {
@@ -110,11 +154,9 @@ TEST_F(LzhTest, HeadersBuiltByHand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        scan(lzhscan, c.bytes, "TEST.LZS");
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
-        EXPECT_EQ(output(), "");
+        Walked w = walk(lzhscan, c.bytes, 0, "TEST.LZS");
+        EXPECT_EQ(w.members, c.expected);
+        EXPECT_EQ(w.output, "");
     }
 }
 
@@ -142,11 +184,9 @@ TEST_F(LzhTest, DamageKeepsTheMembersBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        scan(lzhscan, c.bytes, "BAD.LZH");
-        EXPECT_EQ(members(lib).size(), c.kept);
-        EXPECT_EQ(cat.nf, lib + 1 + c.kept);
-        EXPECT_EQ(output(), "A:\\ARCS\\BAD.LZH is corrupted or not an LZH archive\r\n");
+        Walked w = walk(lzhscan, c.bytes, 0, "BAD.LZH");
+        EXPECT_EQ(w.members.size(), c.kept);
+        EXPECT_EQ(w.output, "A:\\ARCS\\BAD.LZH is corrupted or not an LZH archive\r\n");
     }
 }
 

@@ -1,10 +1,7 @@
 // The ZIP reader over archives from Info-ZIP and other writers, and over
 // archives built byte by byte: comments, ZIP64, data in front, damage.
 #include "tests/library/libfixture.h"
-
-#include <algorithm>
-#include <iterator>
-#include <sstream>
+#include "tests/library/listings.h"
 
 #include "core/settings.h"
 #include "core/catalog.h"
@@ -70,79 +67,31 @@ std::string zip64archive(const std::vector<Part>& parts) {
 
 using ZipTest = LibTest;
 
-// The dates and times the central headers of a shared archive store, in
-// member order, from the listing list-dos-times.sh made with zipinfo -v
-// ("name<tab>YYYY Mon D HH:MM:SS" a line).
-std::vector<std::pair<uint16_t, uint16_t>> storedtimes(const std::string& archive) {
-    static const std::string months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::vector<std::pair<uint16_t, uint16_t>> times;
-    std::istringstream lines(ours(archive + ".dostimes.txt"));
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line.substr(line.rfind('\t') + 1));
-        int year = 0, day = 0, hour = 0, minute = 0, second = 0;
-        char colon1 = 0, colon2 = 0;
-        std::string month;
-        fields >> year >> month >> day >> hour >> colon1 >> minute >> colon2 >> second;
-        const std::string* m = std::find(std::begin(months), std::end(months), month);
-        EXPECT_TRUE(fields && colon1 == ':' && colon2 == ':' && m != std::end(months)) << archive << ": " << line;
-        times.emplace_back(dosdate(year, static_cast<int>(m - months) + 1, day), dostime(hour, minute, second));
-    }
-    return times;
-}
-
 TEST_F(ZipTest, ArchivesListAsTheirListingsShow) {
-    // Names, sizes and comments as the shared listings show them; the dates
-    // and times are the stored DOS fields, which those listings give in
-    // another form (converted from a time stamp in the extra field).
-    struct Expect {
-        const char* name;
-        const char* ext;
-        uint32_t size;
-        std::optional<std::string> comment;
-    };
-    struct Case {
-        const char* file;
-        std::vector<Expect> expected;
-        std::optional<std::string> comment;
-    } cases[] = {
-        {"comment_stored_1", {{"FILE0", "", 0, {}}, {"BUILD", "SH", 23, {}}}, "This is a sample file for issue 271."},
-        {"comment_stored_2",
-         {{"FILE0", "", 81514, {}}, {"BUILD", "SH", 23, {}}},
-         "This is a sample file to test reading zip archives which have a"},
-        {"infozip_comments",
-         {{"README", "TXT", 12, "readme comment"},
-          {"NUMBERS", "DAT", 8893, "numbers comment  with  gaps"},
-          {"MAIN", "C", 22, "source file"}},
-         "Archive comment line 1"},
-        {"infozip_empty", {}, std::nullopt},
-        {"infozip_streamed", {{"-", "", 8905, {}}}, std::nullopt},
-        {"length_at_end", {{"HELLO", "TXT", 6, {}}}, std::nullopt},
-        {"msdos",
-         {{"ABC", "", 0, {}}, {"DEF", "", 0, {}}, {"FOO", "", 0, {}}, {"", "", 0, {}}, {"JKL", "", 0, {}}, {"", "", 0, {}}},
-         std::nullopt},
-        {"nested", {{"SMALL", "ZIP", 211, {}}, {"FILE", "TXT", 53, {}}}, std::nullopt},
-        {"padded1", {{"FILE0", "", 6, {}}, {"FILE1", "", 6, {}}}, std::nullopt},
-        {"ux", {{"FILE1", "", 18, {}}}, std::nullopt},
-        {"zip", {{"", "", 0, {}}, {"FILE1", "", 18, {}}, {"FILE2", "", 18, {}}}, std::nullopt},
-        {"zip64a", {{"-", "", 6, {}}}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        std::vector<std::pair<uint16_t, uint16_t>> times = storedtimes(c.file);
-        ASSERT_EQ(times.size(), c.expected.size());
+    // Names, sizes and comments as zipinfo shows them. The dates and times
+    // are the stored DOS fields, which zipinfo gives in another form
+    // (converted from a time stamp in the extra field); list-dos-times.sh
+    // listed those fields from the same archives.
+    for (const char* file : {"comment_stored_1", "comment_stored_2", "infozip_comments", "infozip_empty",
+                             "infozip_streamed", "length_at_end", "msdos", "nested", "padded1", "ux", "zip",
+                             "zip64a"}) {
+        SCOPED_TRACE(file);
+        const listing::Archive shown = listing::zipinfo(real(std::string("zip/") + file + ".zipinfo.txt"));
+        const std::vector<listing::Entry> stored = listing::dostimes(ours(std::string(file) + ".dostimes.txt"));
+        ASSERT_EQ(stored.size(), shown.members.size());
         std::vector<Member> expected;
-        for (size_t i = 0; i < times.size(); ++i) {
-            const Expect& e = c.expected[i];
-            expected.push_back({e.name, e.ext, times[i].first, times[i].second, e.size, e.comment});
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const listing::Entry& e = shown.members[i];
+            EXPECT_EQ(stored[i].name, e.name);
+            auto [name, ext] = catalogued_name(e.name, true);
+            const listing::Stamp& t = stored[i].stamp;
+            expected.push_back({name, ext, dosdate(t.year, t.month, t.day), dostime(*t.hour, *t.minute, *t.second),
+                                e.size, catalogued_comment(e.comment)});
         }
-        reset();
-        cfg.libcomments = 1;
-        scan(zipscan, shared(std::string("zip/") + c.file + ".zip"));
-        EXPECT_EQ(members(lib), expected);
-        EXPECT_EQ(cat.nf, lib + 1 + expected.size());
-        EXPECT_EQ(comment(lib), c.comment);
-        EXPECT_EQ(output(), "");
+        Walked w = walk(zipscan, real(std::string("zip/") + file + ".zip"), 1);
+        EXPECT_EQ(w.members, expected);
+        EXPECT_EQ(w.comment, catalogued_comment(shown.comment));
+        EXPECT_EQ(w.output, "");
     }
 }
 
@@ -163,17 +112,15 @@ TEST_F(ZipTest, DatesAndTimesAreTheStoredDosFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
         Part p{"A.TXT"};
         p.date = dosdate(2001, 2, 3);
         p.time = dostime(4, 5, 6);
         p.extra = c.extra;
-        scan(zipscan, archive({p}));
-        std::vector<Member> got = members(lib);
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].date, dosdate(2001, 2, 3));
-        EXPECT_EQ(got[0].time, dostime(4, 5, 6));
-        EXPECT_EQ(output(), "");
+        Walked w = walk(zipscan, archive({p}));
+        ASSERT_EQ(w.members.size(), 1u);
+        EXPECT_EQ(w.members[0].date, dosdate(2001, 2, 3));
+        EXPECT_EQ(w.members[0].time, dostime(4, 5, 6));
+        EXPECT_EQ(w.output, "");
     }
 }
 
@@ -195,19 +142,18 @@ TEST_F(ZipTest, OurOwnZipArchives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        reset();
-        cfg.libcomments = 1;
-        scan(zipscan, ours(c.file));
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
-        EXPECT_EQ(comment(lib), c.comment);
-        EXPECT_EQ(output(), "");
+        Walked w = walk(zipscan, ours(c.file), 1);
+        EXPECT_EQ(w.members, c.expected);
+        EXPECT_EQ(w.comment, c.comment);
+        EXPECT_EQ(w.output, "");
     }
 }
 
 TEST_F(ZipTest, NamesLoseTheirPathsAndAreUpperCased) {
-    scan(zipscan, archive({{"SRC/MAIN.C"}, {"lower.txt"}, {"a/b/c/LongFileName.text"}, {"win\\path\\TOOL.EXE"}, {"empty/"}}));
-    std::vector<Member> got = members(lib);
+    std::vector<Member> got =
+        walk(zipscan, archive({{"SRC/MAIN.C"}, {"lower.txt"}, {"a/b/c/LongFileName.text"}, {"win\\path\\TOOL.EXE"},
+                               {"empty/"}}))
+            .members;
     ASSERT_EQ(got.size(), 5u);
     std::vector<std::pair<std::string, std::string>> names;
     for (const Member& m : got) names.emplace_back(m.name, m.ext);
@@ -239,17 +185,14 @@ TEST_F(ZipTest, CommentsAreCleanedCutAndSkipped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.comments);
-        reset();
-        cfg.libcomments = c.comments;
-        scan(zipscan, bytes);
-        std::vector<Member> got = members(lib);
-        ASSERT_EQ(got.size(), parts.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].name, parts[i].name.substr(0, 1));
-            EXPECT_EQ(got[i].comment, c.expected[i]) << i;
+        Walked w = walk(zipscan, bytes, c.comments);
+        ASSERT_EQ(w.members.size(), parts.size());
+        for (size_t i = 0; i < w.members.size(); ++i) {
+            EXPECT_EQ(w.members[i].name, parts[i].name.substr(0, 1));
+            EXPECT_EQ(w.members[i].comment, c.expected[i]) << i;
         }
-        EXPECT_EQ(comment(lib), c.library);
-        EXPECT_EQ(output(), "");
+        EXPECT_EQ(w.comment, c.library);
+        EXPECT_EQ(w.output, "");
     }
 }
 
@@ -281,11 +224,9 @@ TEST_F(ZipTest, FindsTheDirectoryWhateverComesBeforeOrAfter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        scan(zipscan, c.bytes);
-        EXPECT_EQ(members(lib).size(), c.members);
-        EXPECT_EQ(cat.nf, lib + 1 + c.members);
-        EXPECT_EQ(output(), "");
+        Walked w = walk(zipscan, c.bytes);
+        EXPECT_EQ(w.members.size(), c.members);
+        EXPECT_EQ(w.output, "");
     }
 }
 
@@ -301,12 +242,10 @@ TEST_F(ZipTest, Zip64SizesComeFromTheExtraField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        reset();
         Part p{"BIG.DAT"};
         p.size = 0xFFFFFFFF;
         p.extra = extra(c.size);
-        scan(zipscan, archive({p, {"NEXT.TXT"}}));
-        std::vector<Member> got = members(lib);
+        std::vector<Member> got = walk(zipscan, archive({p, {"NEXT.TXT"}})).members;
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ(got[0].size, c.catalogued);
         EXPECT_EQ(got[1].name, "NEXT");
@@ -344,12 +283,9 @@ TEST_F(ZipTest, DamageKeepsTheMembersBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        cfg.libcomments = c.comments;
-        scan(zipscan, c.bytes, "BAD.ZIP");
-        EXPECT_EQ(members(lib).size(), c.kept);
-        EXPECT_EQ(cat.nf, lib + 1 + c.kept);
-        EXPECT_EQ(output(), "A:\\ARCS\\BAD.ZIP is corrupted or not a ZIP archive\r\n");
+        Walked w = walk(zipscan, c.bytes, c.comments, "BAD.ZIP");
+        EXPECT_EQ(w.members.size(), c.kept);
+        EXPECT_EQ(w.output, "A:\\ARCS\\BAD.ZIP is corrupted or not a ZIP archive\r\n");
     }
 }
 
@@ -361,57 +297,52 @@ TEST_F(ZipTest, CutShortArchivesKeepTheirWholeEntries) {
         for (size_t i = 0; i < entries; ++i) at = bytes.find(std::string("PK\1\2", 4), at + 1);
         return bytes.substr(0, at + into);
     };
-    std::string comments = shared("zip/infozip_comments.zip");
-    std::string plain = shared("zip/msdos.zip");
-    std::string streamed = shared("zip/length_at_end.zip");
+    std::string comments = real("zip/infozip_comments.zip");
+    std::string plain = real("zip/msdos.zip");
+    std::string streamed = real("zip/length_at_end.zip");
+    const listing::Archive commented = listing::zipinfo(real("zip/infozip_comments.zipinfo.txt"));
+    const listing::Archive uncommented = listing::zipinfo(real("zip/msdos.zipinfo.txt"));
     std::string end = std::string("PK\5\6", 4);
     struct Case {
         const char* what;
         std::string bytes;
-        std::vector<std::string> kept;
-        std::vector<std::optional<std::string>> comments;
+        const listing::Archive* shown;   // its first `kept` members stay
+        size_t kept;
     } cases[] = {
-        {"cut inside the end record", comments.substr(0, comments.find(end) + 10),
-         {"README", "NUMBERS", "MAIN"}, {"readme comment", "numbers comment  with  gaps", "source file"}},
-        {"cut inside the third central entry", cut(comments, 2, 30), {"README", "NUMBERS"},
-         {"readme comment", "numbers comment  with  gaps"}},
-        {"cut inside the second entry's comment", cut(comments, 1, 52), {"README"}, {"readme comment"}},
-        {"cut right after the second central entry", cut(plain, 2, 0), {"ABC", "DEF"}, {std::nullopt, std::nullopt}},
-        {"cut in the first local header", comments.substr(0, 29), {}, {}},
-        {"sizes after the data", streamed.substr(0, streamed.size() - 5), {}, {}},
+        {"cut inside the end record", comments.substr(0, comments.find(end) + 10), &commented, 3},
+        {"cut inside the third central entry", cut(comments, 2, 30), &commented, 2},
+        {"cut inside the second entry's comment", cut(comments, 1, 52), &commented, 1},
+        {"cut right after the second central entry", cut(plain, 2, 0), &uncommented, 2},
+        {"cut in the first local header", comments.substr(0, 29), &commented, 0},
+        {"sizes after the data", streamed.substr(0, streamed.size() - 5), &uncommented, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        cfg.libcomments = 1;
-        scan(zipscan, c.bytes, "CUT.ZIP");
-        std::vector<Member> got = members(lib);
-        ASSERT_EQ(got.size(), c.kept.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].name, c.kept[i]) << i;
-            EXPECT_EQ(got[i].comment, c.comments[i]) << i;
+        Walked w = walk(zipscan, c.bytes, 1, "CUT.ZIP");
+        ASSERT_EQ(w.members.size(), c.kept);
+        for (size_t i = 0; i < w.members.size(); ++i) {
+            const listing::Entry& e = c.shown->members[i];
+            EXPECT_EQ(w.members[i].name, catalogued_name(e.name, true).first) << i;
+            EXPECT_EQ(w.members[i].comment, catalogued_comment(e.comment)) << i;
         }
-        EXPECT_EQ(comment(lib), std::nullopt);
-        EXPECT_EQ(output(), "A:\\ARCS\\CUT.ZIP is corrupted or not a ZIP archive\r\n");
+        EXPECT_EQ(w.comment, std::nullopt);
+        EXPECT_EQ(w.output, "A:\\ARCS\\CUT.ZIP is corrupted or not a ZIP archive\r\n");
     }
 }
 
 TEST_F(ZipTest, FileLimitDropsTheMemberThatReachesIt) {
     cfg.maxfiles = static_cast<uint16_t>(lib + 3);   // room for two members, the second reaches the limit
-    cfg.libcomments = 1;
     testcon::keys({' '});
-    scan(zipscan, archive({{"ONE.TXT", "kept"}, {"TWO.TXT", "dropped"}, {"THREE.TXT"}}));
-    std::vector<Member> got = members(lib);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].comment, "kept");
+    Walked w = walk(zipscan, archive({{"ONE.TXT", "kept"}, {"TWO.TXT", "dropped"}, {"THREE.TXT"}}), 1);
+    ASSERT_EQ(w.members.size(), 1u);
+    EXPECT_EQ(w.members[0].comment, "kept");
     EXPECT_EQ(cat.nf, lib + 2);
     EXPECT_EQ(cat.files[cat.nf].comment, nullptr);
-    EXPECT_NE(output().find("Reached limit of " + std::to_string(cfg.maxfiles) + " files"), std::string::npos);
+    EXPECT_NE(w.output.find("Reached limit of " + std::to_string(cfg.maxfiles) + " files"), std::string::npos);
     EXPECT_EQ(testcon::pending(), 0u);
 }
 
 TEST_F(ZipTest, LowMemoryStopsAfterTheMember) {
-    cfg.libcomments = 1;
     std::string bytes = archive({{"ONE.TXT", "first"}, {"TWO.TXT"}});
     struct Case {
         int64_t spare;
@@ -423,17 +354,17 @@ TEST_F(ZipTest, LowMemoryStopsAfterTheMember) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        reset();
+        reset();   // before the budget: the last case's comments go first
         // Under a budget the allocators have `spare` bytes left.
         const int64_t probe = int64_t{1} << 30;
         host::set_memory_budget(probe);
         int64_t live = probe - memleft();
         host::set_memory_budget(live + c.spare);
         testcon::keys({' '});
-        scan(zipscan, bytes);
+        Walked w = walk(zipscan, bytes, 1);
         host::set_memory_budget(-1);
-        EXPECT_EQ(members(lib).size(), c.kept);
-        EXPECT_NE(output().find(c.message), std::string::npos) << output();
+        EXPECT_EQ(w.members.size(), c.kept);
+        EXPECT_NE(w.output.find(c.message), std::string::npos) << w.output;
         EXPECT_EQ(testcon::pending(), 0u);
     }
 }

@@ -1,6 +1,7 @@
 // The ZOO reader over Zoo 2.10 archives and over directory lists built
 // byte by byte: order, deleted entries, comments, loops and damage.
 #include "tests/library/libfixture.h"
+#include "tests/library/listings.h"
 
 #include "core/settings.h"
 #include "core/catalog.h"
@@ -51,71 +52,64 @@ std::string zooarchive(std::vector<Entry> entries, const std::vector<int>& order
 
 using ZooTest = LibTest;
 
+// The members zoo vc shows, with their comments, as catalogue entries.
+std::vector<Member> listed(const listing::Archive& shown) {
+    std::vector<Member> out;
+    for (const listing::Entry& e : shown.members) {
+        auto [name, ext] = catalogued_name(e.name, true);
+        const listing::Stamp& t = e.stamp;
+        out.push_back({name, ext, dosdate(t.year, t.month, t.day), dostime(*t.hour, *t.minute, *t.second), e.size,
+                       catalogued_comment(e.comment)});
+    }
+    return out;
+}
+
 TEST_F(ZooTest, ArchivesListAsTheirListingsShow) {
-    const Member numbers{"NUMBERS", "DAT", dosdate(1989, 12, 31), dostime(23, 59, 58), 8893, "A readme comment"};
-    const Member readme{"README", "TXT", dosdate(1991, 7, 9), dostime(11, 11, 42), 12, "numbers comment"};
-    const Member mainc{"MAIN", "C", dosdate(2003, 3, 3), dostime(3, 3, 2), 22, {}};
-    const Member tiny{"TINY", "BIN", dosdate(2003, 3, 3), dostime(3, 3, 2), 4, {}};
-    struct Case {
-        const char* file;
-        std::vector<Member> expected;
-        std::optional<std::string> comment;
-    } cases[] = {
-        {"zoo/comments.zoo", {numbers, readme, mainc, tiny}, "Archive comment  here"},
-        {"zoo/deleted.zoo", {numbers, readme, mainc}, "Archive comment  here"},
-        {"zoo/zoo210_sample.zoo", {{"README", "", dosdate(1991, 7, 9), dostime(11, 11, 42), 7972, {}}}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        reset();
-        cfg.libcomments = 1;
-        scan(zooscan, shared(c.file));
-        EXPECT_EQ(members(lib), c.expected);
-        EXPECT_EQ(cat.nf, lib + 1 + c.expected.size());
-        EXPECT_EQ(comment(lib), c.comment);
-        EXPECT_EQ(output(), "");
+    for (const char* file : {"comments", "deleted", "zoo210_sample"}) {
+        SCOPED_TRACE(file);
+        const listing::Archive shown = listing::zoo(real(std::string("zoo/") + file + ".listing.txt"));
+        Walked w = walk(zooscan, real(std::string("zoo/") + file + ".zoo"), 1);
+        EXPECT_EQ(w.members, listed(shown));
+        EXPECT_EQ(w.comment, catalogued_comment(shown.comment));
+        EXPECT_EQ(w.output, "");
     }
 }
 
 TEST_F(ZooTest, CommentsOffReadsNoComment) {
-    cfg.libcomments = 0;
-    scan(zooscan, shared("zoo/comments.zoo"));
-    std::vector<Member> got = members(lib);
-    ASSERT_EQ(got.size(), 4u);
-    for (const Member& m : got) EXPECT_EQ(m.comment, std::nullopt) << m;
-    EXPECT_EQ(comment(lib), std::nullopt);
+    Walked w = walk(zooscan, real("zoo/comments.zoo"));
+    ASSERT_EQ(w.members.size(), 4u);
+    for (const Member& m : w.members) EXPECT_EQ(m.comment, std::nullopt) << m;
+    EXPECT_EQ(w.comment, std::nullopt);
 }
 
 TEST_F(ZooTest, MembersFollowTheListAndSkipDeletedOnes) {
     std::vector<Entry> entries = {{"first.c", 0, 1}, {"second.c", 0, 1}, {"gone.c", 0, 1, true}, {"third.c", 0, 1}};
-    scan(zooscan, zooarchive(entries, {3, 2, 0, -1}, 43 + 51));   // second, gone, first, third
+    Walked w = walk(zooscan, zooarchive(entries, {3, 2, 0, -1}, 43 + 51));   // second, gone, first, third
     std::vector<std::string> names;
-    for (const Member& m : members(lib)) names.push_back(m.name);
+    for (const Member& m : w.members) names.push_back(m.name);
     EXPECT_EQ(names, (std::vector<std::string>{"SECOND", "FIRST", "THIRD"}));
-    EXPECT_EQ(output(), "");
+    EXPECT_EQ(w.output, "");
 }
 
 TEST_F(ZooTest, ArchiveCommentOfBlanksIsEmpty) {
-    cfg.libcomments = 1;
     std::string blanks = "      ";
     std::string bytes = zooheader(43, 43 + 51, static_cast<int16_t>(blanks.size())) +
                         zooentry({"", 0, 0}) + blanks;
-    scan(zooscan, bytes);
-    EXPECT_EQ(comment(lib), "");
-    EXPECT_TRUE(members(lib).empty());
+    Walked w = walk(zooscan, bytes, 1);
+    EXPECT_EQ(w.comment, "");
+    EXPECT_TRUE(w.members.empty());
 }
 
 TEST_F(ZooTest, CommentWithoutMemoryEndsTheReading) {
-    cfg.libcomments = 1;
     const int64_t probe = int64_t{1} << 30;
     host::set_memory_budget(probe);
     host::set_memory_budget(probe - memleft());   // nothing left to allocate
     testcon::keys({' '});
-    scan(zooscan, shared("zoo/comments.zoo"));
+    Walked w = walk(zooscan, real("zoo/comments.zoo"), 1);
     host::set_memory_budget(-1);
-    EXPECT_EQ(comment(lib), std::nullopt);
-    EXPECT_TRUE(members(lib).empty());
-    EXPECT_NE(output().find("Out of memory in zooadd"), std::string::npos) << output();
+    EXPECT_EQ(w.comment, std::nullopt);
+    EXPECT_TRUE(w.members.empty());
+    EXPECT_NE(w.output.find("Out of memory in zooadd"), std::string::npos) << w.output;
     EXPECT_EQ(testcon::pending(), 0u);
 }
 
@@ -146,12 +140,9 @@ TEST_F(ZooTest, DamageKeepsTheMembersBeforeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        cfg.libcomments = c.comments;
-        scan(zooscan, c.bytes, "BAD.ZOO");
-        EXPECT_EQ(members(lib).size(), c.kept);
-        EXPECT_EQ(cat.nf, lib + 1 + c.kept);
-        EXPECT_EQ(output(), "A:\\ARCS\\BAD.ZOO is corrupted or not a ZOO archive\r\n");
+        Walked w = walk(zooscan, c.bytes, c.comments, "BAD.ZOO");
+        EXPECT_EQ(w.members.size(), c.kept);
+        EXPECT_EQ(w.output, "A:\\ARCS\\BAD.ZOO is corrupted or not a ZOO archive\r\n");
     }
 }
 
