@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint16_t NONE = 0xFFFF;
 
-enum class Step { next, done };
+// What comes after one disk: the next one (after the space-bar prompt), the
+// same one again at once (a retry after a read error), or the end.
+enum class Step { next, again, done };
 
 // The directory of an entry: its own, or its library file's for a member.
 const char* dirpathof(uint16_t index) {
@@ -137,8 +139,9 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     return Step::done;
 }
 
-// Reads one disk from the drive in `slot`. Step::next asks for the next disk.
-Step adddisk(int mode, int& slot) {
+// Reads one disk from the drive in `slot`. Step::next asks for the next disk;
+// `prompt` false reads the disk without asking (a retry).
+Step adddisk(int mode, int& slot, bool prompt) {
     const bool show = mode == ADD_LIST;
     const char* root = idrive.root[slot];
     if (!show) {
@@ -150,10 +153,12 @@ Step adddisk(int mode, int& slot) {
             limitmsg(cfg.maxdisks, "disks");
             return Step::done;
         }
-        scrputs("\nHit SPACE bar to read next disk from drive ", 1);
-        scrputc(static_cast<uint8_t>(root[0]), 1);
-        scrputs(", any other key if done: ", 1);
-        if (askkey(0xFF) != ' ') return Step::done;
+        if (prompt) {
+            scrputs("\nHit SPACE bar to read next disk from drive ", 1);
+            scrputc(static_cast<uint8_t>(root[0]), 1);
+            scrputs(", any other key if done: ", 1);
+            if (askkey(0xFF) != ' ') return Step::done;
+        }
     }
     if (chkdrive(root) != 0) return Step::done;
     host::Drive* drive = host::drive(root[0]);
@@ -210,6 +215,12 @@ Step adddisk(int mode, int& slot) {
         brkflag = 0;
         scancut = false;
         dkmifl(root, 0);
+        // A sector that could not be read leaves a copy with holes in it:
+        // none is kept, and the user may try the disk again.
+        if (drive->read_failed()) {
+            dropnewcopy(firstfile, firstdir);
+            return retrydrive(root[0]) ? Step::again : Step::done;
+        }
         if (replaced != NONE && (scancut || brkflag)) {
             dropnewcopy(firstfile, firstdir);
             putmsg("Disk only partly read, the copy in the database is kept", 0);
@@ -258,6 +269,5 @@ Step adddisk(int mode, int& slot) {
 void diskadd(int mode) {
     if (mode == ADD_DUMMY) putmsg("Making dummy entries into database (file names not entered)", MSG_QUIET | MSG_NOWAIT);
     int slot = 0;
-    while (adddisk(mode, slot) == Step::next) {
-    }
+    for (Step step = Step::next; step != Step::done;) step = adddisk(mode, slot, step == Step::next);
 }

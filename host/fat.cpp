@@ -25,14 +25,6 @@ constexpr uint8_t kAttrLongName = 0x0F;
 
 bool is_long_name(uint8_t attr) { return (attr & 0x3F) == kAttrLongName; }
 
-// Bytes that would change the meaning of a path or pattern built from the
-// name, or that are not text at all, are shown as "_".
-uint8_t safe_name_byte(uint8_t c) {
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?')
-        return '_';
-    return c;
-}
-
 std::string slot_name(const uint8_t* slot) {
     std::string base, ext;
     for (int i = 0; i < 8; ++i) {
@@ -122,6 +114,12 @@ constexpr OldDisk kOldDisks[] = {
 };
 
 }  // namespace
+
+uint8_t safe_name_byte(uint8_t c) {
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?')
+        return '_';
+    return c;
+}
 
 std::shared_ptr<ByteSource> memory_source(std::string bytes, bool writable) {
     return std::make_shared<MemorySource>(std::move(bytes), writable);
@@ -316,17 +314,6 @@ void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) const {
     }
 }
 
-// Picks the entry named `want`: an exact match first, else one that differs
-// only in case.
-template <typename Item>
-static const Item* pick(const std::vector<Item>& entries, const std::string& want) {
-    for (const Item& e : entries)
-        if (e.name == want) return &e;
-    for (const Item& e : entries)
-        if (same_name_nocase(e.name, want)) return &e;
-    return nullptr;
-}
-
 bool FatVolume::find_dir(const std::vector<std::string>& parts, uint32_t& cluster) const {
     uint32_t root = type_ == FatType::fat32 ? root_cluster_ : 0;
     std::vector<uint32_t> path{root};
@@ -339,7 +326,7 @@ bool FatVolume::find_dir(const std::vector<std::string>& parts, uint32_t& cluste
         std::vector<Entry> dirs;
         for (const Entry& e : entries)
             if ((e.attr & ATTR_DIRECTORY) && e.name != "." && e.name != "..") dirs.push_back(e);
-        const Entry* found = pick(dirs, part);
+        const Entry* found = pick_by_name(dirs, part);
         if (!found) return false;
         uint32_t next = found->cluster == 0 ? root : found->cluster;
         if (next != root && !is_data_cluster(next)) return false;
@@ -362,7 +349,7 @@ bool FatVolume::find_entry(const std::vector<std::string>& parts, Entry& out) co
     if (!read_dir(cluster, raw)) return false;
     std::vector<Entry> entries;
     entries_of(raw, entries);
-    const Entry* found = pick(entries, parts.back());
+    const Entry* found = pick_by_name(entries, parts.back());
     if (!found) return false;
     out = *found;
     return true;

@@ -11,7 +11,7 @@
 
 #include "host/dospath.h"
 #include "host/drivemap.h"
-#include "host/fat.h"
+#include "host/volume.h"
 #include "host/hostdir.h"
 
 namespace host {
@@ -114,10 +114,10 @@ private:
     bool committed_ = false;
 };
 
-// Where a name leads: a host file, or a file inside a FAT volume.
+// Where a name leads: a host file, or a file inside a volume.
 struct Place {
     std::string host;                 // host path, when on the host
-    std::shared_ptr<FatVolume> vol;   // else the volume ...
+    std::shared_ptr<Volume> vol;      // else the volume ...
     std::string inner;                // ... and the path on it
 };
 
