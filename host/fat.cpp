@@ -6,6 +6,7 @@
 
 #include "host/drivemap.h"
 #include "host/dospath.h"
+#include "host/extentfile.h"
 
 namespace host {
 
@@ -58,43 +59,6 @@ public:
 private:
     std::string bytes_;
     bool writable_;
-};
-
-// A file on the volume: its cluster list, taken once at open.
-class FatFile : public InFile {
-public:
-    FatFile(std::shared_ptr<ByteSource> src, std::vector<uint64_t> offsets, uint32_t cluster_bytes,
-            uint32_t size)
-        : src_(std::move(src)), offsets_(std::move(offsets)), cluster_bytes_(cluster_bytes), size_(size) {}
-    uint64_t size() const override { return size_; }
-    long read(void* buffer, size_t n) override {
-        auto* out = static_cast<uint8_t*>(buffer);
-        size_t done = 0;
-        while (done < n && pos_ < size_) {
-            uint64_t index = pos_ / cluster_bytes_;
-            if (index >= offsets_.size()) break;  // the chain ends before the size says
-            uint32_t within = static_cast<uint32_t>(pos_ % cluster_bytes_);
-            uint64_t take = std::min<uint64_t>({n - done, cluster_bytes_ - within, size_ - pos_});
-            if (!src_->read(offsets_[index] + within, out + done, take)) break;
-            done += take;
-            pos_ += take;
-        }
-        if (done == 0 && n > 0 && pos_ < size_) return -1;
-        return static_cast<long>(done);
-    }
-    bool seek(uint64_t position) override {
-        if (position > size_) return false;
-        pos_ = position;
-        return true;
-    }
-    uint64_t tell() const override { return pos_; }
-
-private:
-    std::shared_ptr<ByteSource> src_;
-    std::vector<uint64_t> offsets_;
-    uint32_t cluster_bytes_;
-    uint64_t size_;
-    uint64_t pos_ = 0;
 };
 
 // Old single- and double-sided 5.25" disks whose boot sector has no BPB:
@@ -455,9 +419,9 @@ std::unique_ptr<InFile> FatVolume::open_file(const std::string& path) const {
     if (!split_below_root(path, parts) || !find_entry(parts, e)) return nullptr;
     if (e.attr & ATTR_DIRECTORY) return nullptr;
     uint64_t needed = (static_cast<uint64_t>(e.size) + cluster_bytes_ - 1) / cluster_bytes_;
-    std::vector<uint64_t> offsets;
-    for (uint32_t c : chain(e.cluster, needed)) offsets.push_back(cluster_offset(c));
-    return std::make_unique<FatFile>(src_, std::move(offsets), cluster_bytes_, e.size);
+    std::vector<ByteRun> clusters;
+    for (uint32_t c : chain(e.cluster, needed)) clusters.push_back(ByteRun{cluster_offset(c), cluster_bytes_});
+    return extent_file(src_, clusters, e.size);
 }
 
 uint32_t FatVolume::free_clusters() const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/sectorsource.h"
+
 namespace host {
 
 namespace {
@@ -67,34 +69,22 @@ bool read_track(const std::string& f, size_t& pos, Track& t) {
     return true;
 }
 
-class ImdSource : public ByteSource {
+class ImdSource : public SectorSource {
 public:
     ImdSource(std::string file, uint32_t sector_bytes, std::vector<Sector> sectors)
-        : file_(std::move(file)), sector_bytes_(sector_bytes), sectors_(std::move(sectors)) {}
-    uint64_t size() const override { return static_cast<uint64_t>(sectors_.size()) * sector_bytes_; }
-    bool read(uint64_t offset, void* buffer, size_t n) override {
-        if (offset > size() || n > size() - offset) return false;
-        auto* out = static_cast<uint8_t*>(buffer);
-        while (n > 0) {
-            const Sector& s = sectors_[offset / sector_bytes_];
-            size_t within = static_cast<size_t>(offset % sector_bytes_);
-            size_t take = std::min<size_t>(n, sector_bytes_ - within);
-            if (s.kind == Sector::Kind::missing) return false;
-            if (s.kind == Sector::Kind::fill) std::memset(out, s.fill, take);
-            else std::memcpy(out, file_.data() + s.offset + within, take);
-            out += take;
-            offset += take;
-            n -= take;
-        }
+        : SectorSource(sector_bytes, sectors.size()), file_(std::move(file)), sectors_(std::move(sectors)) {}
+
+protected:
+    bool read_part(uint64_t sector, size_t within, uint8_t* out, size_t n) override {
+        const Sector& s = sectors_[sector];
+        if (s.kind == Sector::Kind::missing) return false;
+        if (s.kind == Sector::Kind::fill) std::memset(out, s.fill, n);
+        else std::memcpy(out, file_.data() + s.offset + within, n);
         return true;
     }
-    bool write(uint64_t, const void*, size_t) override { return false; }
-    bool writable() const override { return false; }
-    bool sync() override { return true; }
 
 private:
     std::string file_;
-    uint32_t sector_bytes_;
     std::vector<Sector> sectors_;
 };
 

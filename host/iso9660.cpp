@@ -5,6 +5,7 @@
 
 #include "host/dospath.h"
 #include "host/drivemap.h"
+#include "host/extentfile.h"
 
 namespace host {
 
@@ -61,48 +62,6 @@ void record_datetime(const uint8_t* d, uint16_t& date, uint16_t& time) {
     if (offset >= -48 && offset <= 52) when -= static_cast<time_t>(offset) * 15 * 60;
     dos_datetime(valid ? when : 0, date, time);
 }
-
-// A file as the extents that hold it, one after another.
-class IsoFile : public InFile {
-public:
-    IsoFile(std::shared_ptr<ByteSource> src, const std::vector<std::pair<uint64_t, uint32_t>>& extents)
-        : src_(std::move(src)) {
-        for (const auto& [offset, length] : extents) {
-            if (length == 0) continue;
-            starts_.push_back(size_);
-            extents_.push_back({offset, length});
-            size_ += length;
-        }
-    }
-    uint64_t size() const override { return size_; }
-    long read(void* buffer, size_t n) override {
-        auto* out = static_cast<uint8_t*>(buffer);
-        size_t done = 0;
-        while (done < n && pos_ < size_) {
-            size_t i = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), pos_) - starts_.begin()) - 1;
-            uint64_t within = pos_ - starts_[i];
-            uint64_t take = std::min<uint64_t>(n - done, extents_[i].second - within);
-            if (!src_->read(extents_[i].first + within, out + done, take)) break;
-            done += take;
-            pos_ += take;
-        }
-        if (done == 0 && n > 0 && pos_ < size_) return -1;
-        return static_cast<long>(done);
-    }
-    bool seek(uint64_t position) override {
-        if (position > size_) return false;
-        pos_ = position;
-        return true;
-    }
-    uint64_t tell() const override { return pos_; }
-
-private:
-    std::shared_ptr<ByteSource> src_;
-    std::vector<std::pair<uint64_t, uint32_t>> extents_;
-    std::vector<uint64_t> starts_;   // file position of each extent
-    uint64_t size_ = 0;
-    uint64_t pos_ = 0;
-};
 
 }  // namespace
 
@@ -227,9 +186,9 @@ std::unique_ptr<InFile> IsoVolume::open_file(const std::string& path) const {
     if (!find_dir(parts, where) || !read_dir(where, records)) return nullptr;
     const Record* found = pick_by_name(records, name);
     if (!found || (found->attr & ATTR_DIRECTORY)) return nullptr;
-    std::vector<std::pair<uint64_t, uint32_t>> extents;
-    for (const Extent& e : found->extents) extents.emplace_back(e.offset, e.length);
-    return std::make_unique<IsoFile>(src_, extents);
+    std::vector<ByteRun> extents;
+    for (const Extent& e : found->extents) extents.push_back(ByteRun{e.offset, e.length});
+    return extent_file(src_, extents, found->size);
 }
 
 FreeSpace IsoVolume::space() const {
