@@ -1,5 +1,6 @@
 // Files by DOS-style name over the drive map: host files (drive letters
-// mapped to directories, and plain host paths) and files inside FAT volumes.
+// mapped to directories, and plain host paths) and files inside volumes
+// (FAT, CD-ROM).
 #include "host/files.h"
 
 #include <fcntl.h>
