@@ -24,7 +24,9 @@ namespace {
 
 constexpr uint16_t NONE = 0xFFFF;
 
-enum class Step { next, done };
+// What comes after one disk: the next one (after the space-bar prompt), the
+// same one again at once (a retry after a read error), or the end.
+enum class Step { next, again, done };
 
 // The directory of an entry: its own, or its library file's for a member.
 const char* dirpathof(uint16_t index) {
@@ -142,8 +144,9 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     return Step::done;
 }
 
-// Steps 1 and 2: the limits, then the space-bar prompt (not when listing).
-Step readytoadd(const char* root, bool show) {
+// Steps 1 and 2: the limits, then the space-bar prompt (not when listing,
+// nor when the same disk is read again).
+Step readytoadd(const char* root, bool show, bool prompt) {
     if (show) return Step::next;
     if (cat.nf >= filelimit()) {
         limitmsg(cfg.maxfiles, "files");
@@ -153,6 +156,7 @@ Step readytoadd(const char* root, bool show) {
         limitmsg(cfg.maxdisks, "disks");
         return Step::done;
     }
+    if (!prompt) return Step::next;
     scrputs("\nHit SPACE bar to read next disk from drive ", 1);
     scrputc(static_cast<uint8_t>(root[0]), 1);
     scrputs(", any other key if done: ", 1);
@@ -249,11 +253,12 @@ void warnlowmemory() {
     putmsg(msgbuf, MSG_QUIET | MSG_NOWAIT);
 }
 
-// Reads one disk from the drive in `slot`. Step::next asks for the next disk.
-Step adddisk(AddMode mode, int& slot) {
+// Reads one disk from the drive in `slot`. Step::next asks for the next disk;
+// `prompt` false reads the disk without asking (a retry).
+Step adddisk(AddMode mode, int& slot, bool prompt) {
     const bool show = mode == AddMode::list;
     const char* root = idrive.root[slot];
-    if (readytoadd(root, show) == Step::done) return Step::done;
+    if (readytoadd(root, show, prompt) == Step::done) return Step::done;
     host::FreeSpace space;
     host::Drive* drive = readspace(root, space);
     if (drive == nullptr) return Step::done;
@@ -279,7 +284,14 @@ Step adddisk(AddMode mode, int& slot) {
     const uint16_t firstfile = cat.nf, firstdir = cat.ns;
     uint16_t replaced = NONE;
     if (findreplaced(name, replaced) == Step::done) return Step::done;
-    if (recorddisk(mode, root, name, space) == ScanEnd::cut_short && replaced != NONE) {
+    ScanEnd end = recorddisk(mode, root, name, space);
+    // A sector that could not be read leaves a copy with holes in it: none
+    // is kept, and the user may try the disk again.
+    if (drive->read_failed()) {
+        dropnewcopy(firstfile, firstdir);
+        return retrydrive(root[0]) ? Step::again : Step::done;
+    }
+    if (end == ScanEnd::cut_short && replaced != NONE) {
         // A new copy that is not whole must not replace the whole one.
         dropnewcopy(firstfile, firstdir);
         putmsg("Disk only partly read, the copy in the database is kept", 0);
@@ -303,6 +315,5 @@ Step adddisk(AddMode mode, int& slot) {
 void diskadd(AddMode mode) {
     if (mode == AddMode::dummy) putmsg("Making dummy entries into database (file names not entered)", MSG_QUIET | MSG_NOWAIT);
     int slot = 0;
-    while (adddisk(mode, slot) == Step::next) {
-    }
+    for (Step step = Step::next; step != Step::done;) step = adddisk(mode, slot, step == Step::next);
 }

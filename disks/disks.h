@@ -27,6 +27,9 @@ extern uint16_t dateindexed;
 // 0 when the drive of `path` answered; 1 when the user cancelled or the
 // drive does not exist.
 int chkdrive(const char* path);
+// The read-error question for drive `letter`: the message and "Hit Y to
+// retry, N to cancel operation: "; true for Y.
+bool retrydrive(char letter);
 // Asks for both indexing drives.
 void getdrives();
 // One directory search: records (show 0) or lists (show 1) files, collects

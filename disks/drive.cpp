@@ -12,6 +12,13 @@
 #include "host/ascii.h"
 #include "host/drives.h"
 
+bool retrydrive(char letter) {
+    std::snprintf(msgbuf, sizeof msgbuf, "Error reading drive %c:, is disk properly inserted?\n", letter);
+    putmsg(msgbuf, MSG_NOWAIT);
+    scrputs("Hit Y to retry, N to cancel operation: ", 1);
+    return yesno(2) != 0;
+}
+
 int chkdrive(const char* path) {
     // A path without a drive letter names a host file, and the host's own
     // file system is always there.
@@ -27,10 +34,7 @@ int chkdrive(const char* path) {
             putmsg(msgbuf, 0);
             return 1;
         }
-        std::snprintf(msgbuf, sizeof msgbuf, "Error reading drive %c:, is disk properly inserted?\n", letter);
-        putmsg(msgbuf, MSG_NOWAIT);
-        scrputs("Hit Y to retry, N to cancel operation: ", 1);
-        if (yesno(2) == 0) return 1;
+        if (!retrydrive(letter)) return 1;
     }
 }
 

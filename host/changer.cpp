@@ -16,7 +16,7 @@ void ChangerDrive::load() {
     if (glob(pattern_.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
         for (size_t i = 0; i < g.gl_pathc; ++i) {
             struct stat st;
-            if (stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)))
+            if (stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode)))
                 images.emplace_back(g.gl_pathv[i]);
         }
     }
@@ -24,7 +24,7 @@ void ChangerDrive::load() {
     std::sort(images.begin(), images.end());  // byte order, whatever the locale
     auto next = started_ ? std::upper_bound(images.begin(), images.end(), done_) : images.begin();
     if (next == images.end()) disk_.reset();
-    else if (!disk_ || disk_->image() != *next) disk_ = std::make_unique<FatDrive>(*next);
+    else if (!disk_ || disk_->image() != *next) disk_ = std::make_unique<DiskSlot>(*next);
 }
 
 std::string ChangerDrive::current() {
@@ -48,7 +48,7 @@ LabelResult ChangerDrive::setlabel(const std::string& name) {
     return current().empty() ? LabelResult::failed : disk_->setlabel(name);
 }
 
-std::shared_ptr<FatVolume> ChangerDrive::volume() { return current().empty() ? nullptr : disk_->volume(); }
+std::shared_ptr<Volume> ChangerDrive::volume() { return current().empty() ? nullptr : disk_->volume(); }
 
 void ChangerDrive::disk_done() {
     std::string image = current();

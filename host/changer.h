@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "host/fatdrive.h"
+#include "host/diskslot.h"
 
 namespace host {
 
@@ -21,7 +21,9 @@ public:
     bool label(std::string& out) override;
     LabelResult setlabel(const std::string& name) override;
     void disk_done() override;
-    std::shared_ptr<FatVolume> volume() override;
+    std::shared_ptr<Volume> volume() override;
+    bool host_root(std::string& out) override { return !current().empty() && disk_->host_root(out); }
+    bool read_failed() override { return disk_ && disk_->read_failed(); }
     // The image in the drive, or empty.
     std::string current();
 
@@ -31,7 +33,7 @@ private:
     std::string pattern_;
     std::string done_;   // name of the last image finished; the next is after it
     bool started_ = false;
-    std::unique_ptr<FatDrive> disk_;
+    std::unique_ptr<DiskSlot> disk_;
 };
 
 }  // namespace host

@@ -25,4 +25,15 @@ bool split_below_root(const std::string& text, std::vector<std::string>& parts);
 // are compared as they are).
 bool same_name_nocase(const std::string& a, const std::string& b);
 
+// The entry named `want` among `entries` (anything with a `name`): an exact
+// match first, else one that differs only in case; null when none.
+template <typename Item>
+const Item* pick_by_name(const std::vector<Item>& entries, const std::string& want) {
+    for (const Item& e : entries)
+        if (e.name == want) return &e;
+    for (const Item& e : entries)
+        if (same_name_nocase(e.name, want)) return &e;
+    return nullptr;
+}
+
 }  // namespace host

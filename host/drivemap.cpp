@@ -1,6 +1,7 @@
 // The drive layer: drive letters mapped by DKMDRIVE_A .. DKMDRIVE_Z to a
-// host directory (hostdir), a FAT volume in an image file or block device
-// (fatdrive, over the FAT reader in fat), or an image changer (changer).
+// host directory (hostdir), an image file or block device (fatdrive: a FAT
+// volume, a partitioned hard disk, an ImageDisk or CD-ROM image, as
+// imagefile finds it), or an image changer (changer).
 // Paths by name go through dospath and files. Only this layer talks to the
 // host's file system.
 #include "host/drivemap.h"

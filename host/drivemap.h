@@ -12,16 +12,16 @@
 
 namespace host {
 
-class FatVolume;
+class Volume;
 
 class MappedDrive : public Drive {
 public:
     // The host directory that is the drive's root; false when the drive is
     // not a host directory.
     virtual bool host_root(std::string& out) { (void)out; return false; }
-    // The FAT volume in the drive, opened if need be; null when there is
-    // none (not a volume drive, or not ready).
-    virtual std::shared_ptr<FatVolume> volume() { return nullptr; }
+    // The volume in the drive, opened if need be; null when there is none
+    // (not a volume drive, or not ready).
+    virtual std::shared_ptr<Volume> volume() { return nullptr; }
 };
 
 // The drive mapped to a letter, or null.

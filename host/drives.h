@@ -54,6 +54,9 @@ public:
     virtual LabelResult setlabel(const std::string& name) = 0;
     // Called after a disk was added from this drive: a changer moves on.
     virtual void disk_done() {}
+    // True when a read from the disk failed since it was last probed: what
+    // DOS reported as a critical error while the disk was read.
+    virtual bool read_failed() { return false; }
 };
 
 // The drive mapped to a letter (A..Z, either case), or null when unmapped.

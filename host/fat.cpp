@@ -8,6 +8,7 @@
 #include "host/bytes.h"
 #include "host/drivemap.h"
 #include "host/dospath.h"
+#include "host/extentfile.h"
 
 namespace host {
 
@@ -20,14 +21,6 @@ constexpr uint32_t kMaxDirSlots = 65536;  // DOS's own limit for one directory
 constexpr uint8_t kAttrLongName = 0x0F;
 
 bool is_long_name(uint8_t attr) { return (attr & 0x3F) == kAttrLongName; }
-
-// Bytes that would change the meaning of a path or pattern built from the
-// name, or that are not text at all, are shown as "_".
-uint8_t safe_name_byte(uint8_t c) {
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?')
-        return '_';
-    return c;
-}
 
 std::string slot_name(const uint8_t* slot) {
     std::string base, ext;
@@ -64,43 +57,6 @@ private:
     bool writable_;
 };
 
-// A file on the volume: its cluster list, taken once at open.
-class FatFile : public InFile {
-public:
-    FatFile(std::shared_ptr<ByteSource> src, std::vector<uint64_t> offsets, uint32_t cluster_bytes,
-            uint32_t size)
-        : src_(std::move(src)), offsets_(std::move(offsets)), cluster_bytes_(cluster_bytes), size_(size) {}
-    uint64_t size() const override { return size_; }
-    long read(void* buffer, size_t n) override {
-        auto* out = static_cast<uint8_t*>(buffer);
-        size_t done = 0;
-        while (done < n && pos_ < size_) {
-            uint64_t index = pos_ / cluster_bytes_;
-            if (index >= offsets_.size()) break;  // the chain ends before the size says
-            uint32_t within = static_cast<uint32_t>(pos_ % cluster_bytes_);
-            uint64_t take = std::min<uint64_t>({n - done, cluster_bytes_ - within, size_ - pos_});
-            if (!src_->read(offsets_[index] + within, out + done, take)) break;
-            done += take;
-            pos_ += take;
-        }
-        if (done == 0 && n > 0 && pos_ < size_) return -1;
-        return static_cast<long>(done);
-    }
-    bool seek(uint64_t position) override {
-        if (position > size_) return false;
-        pos_ = position;
-        return true;
-    }
-    uint64_t tell() const override { return pos_; }
-
-private:
-    std::shared_ptr<ByteSource> src_;
-    std::vector<uint64_t> offsets_;
-    uint32_t cluster_bytes_;
-    uint64_t size_;
-    uint64_t pos_ = 0;
-};
-
 // Old single- and double-sided 5.25" disks whose boot sector has no BPB:
 // DOS knew them by the media byte at the start of the FAT.
 struct OldDisk {
@@ -118,6 +74,12 @@ constexpr OldDisk kOldDisks[] = {
 };
 
 }  // namespace
+
+uint8_t safe_name_byte(uint8_t c) {
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?')
+        return '_';
+    return c;
+}
 
 std::shared_ptr<ByteSource> memory_source(std::string bytes, bool writable) {
     return std::make_shared<MemorySource>(std::move(bytes), writable);
@@ -312,17 +274,6 @@ void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) const {
     }
 }
 
-// Picks the entry named `want`: an exact match first, else one that differs
-// only in case.
-template <typename Item>
-static const Item* pick(const std::vector<Item>& entries, const std::string& want) {
-    for (const Item& e : entries)
-        if (e.name == want) return &e;
-    for (const Item& e : entries)
-        if (same_name_nocase(e.name, want)) return &e;
-    return nullptr;
-}
-
 bool FatVolume::find_dir(const std::vector<std::string>& parts, uint32_t& cluster) const {
     uint32_t root = type_ == FatType::fat32 ? root_cluster_ : 0;
     std::vector<uint32_t> path{root};
@@ -335,7 +286,7 @@ bool FatVolume::find_dir(const std::vector<std::string>& parts, uint32_t& cluste
         std::vector<Entry> dirs;
         for (const Entry& e : entries)
             if ((e.attr & ATTR_DIRECTORY) && e.name != "." && e.name != "..") dirs.push_back(e);
-        const Entry* found = pick(dirs, part);
+        const Entry* found = pick_by_name(dirs, part);
         if (!found) return false;
         uint32_t next = found->cluster == 0 ? root : found->cluster;
         if (next != root && !is_data_cluster(next)) return false;
@@ -358,7 +309,7 @@ bool FatVolume::find_entry(const std::vector<std::string>& parts, Entry& out) co
     if (!read_dir(cluster, raw)) return false;
     std::vector<Entry> entries;
     entries_of(raw, entries);
-    const Entry* found = pick(entries, parts.back());
+    const Entry* found = pick_by_name(entries, parts.back());
     if (!found) return false;
     out = *found;
     return true;
@@ -464,9 +415,9 @@ std::unique_ptr<InFile> FatVolume::open_file(const std::string& path) const {
     if (!split_below_root(path, parts) || !find_entry(parts, e)) return nullptr;
     if (e.attr & ATTR_DIRECTORY) return nullptr;
     uint64_t needed = (static_cast<uint64_t>(e.size) + cluster_bytes_ - 1) / cluster_bytes_;
-    std::vector<uint64_t> offsets;
-    for (uint32_t c : chain(e.cluster, needed)) offsets.push_back(cluster_offset(c));
-    return std::make_unique<FatFile>(src_, std::move(offsets), cluster_bytes_, e.size);
+    std::vector<ByteRun> clusters;
+    for (uint32_t c : chain(e.cluster, needed)) clusters.push_back(ByteRun{cluster_offset(c), cluster_bytes_});
+    return extent_file(src_, clusters, e.size);
 }
 
 uint32_t FatVolume::free_clusters() const {

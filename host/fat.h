@@ -13,6 +13,7 @@
 
 #include "host/drives.h"
 #include "host/files.h"
+#include "host/volume.h"
 
 namespace host {
 
@@ -35,9 +36,14 @@ public:
 // through (they change the copy held by the source).
 std::shared_ptr<ByteSource> memory_source(std::string bytes, bool writable);
 
+// A byte of a name read from a disk as it may be shown: bytes that would
+// change the meaning of a path or pattern built from the name, or that are
+// not text at all, are shown as "_".
+uint8_t safe_name_byte(uint8_t c);
+
 enum class FatType { fat12, fat16, fat32 };
 
-class FatVolume {
+class FatVolume : public Volume {
 public:
     // Reads the boot sector and the first FAT; null when `source` holds no
     // FAT volume we can trust.
@@ -47,22 +53,22 @@ public:
     uint32_t clusters() const { return clusters_; }
     uint32_t cluster_bytes() const { return cluster_bytes_; }
     // DOS's four free-space figures.
-    FreeSpace space() const;
+    FreeSpace space() const override;
     uint32_t free_clusters() const;
 
     // The entries of the directory `dir` (below the root: "\" or
     // "\GAMES\CHESS"), in on-disk order, without deleted, long-name and
     // volume-label entries. False when the directory is not there, cannot be
     // read, or lies inside itself (a loop).
-    bool list(const std::string& dir, std::vector<DirEntry>& out) const;
+    bool list(const std::string& dir, std::vector<DirEntry>& out) const override;
     // The root directory's volume-label entry.
-    bool label(std::string& out) const;
+    bool label(std::string& out) const override;
     // Renames the label entry or creates one in the first free root slot,
     // stamped with `date`/`time`, and updates the boot sector's label field
     // where there is one. Nothing else on the volume changes.
-    LabelResult setlabel(const std::string& name, uint16_t date, uint16_t time);
+    LabelResult setlabel(const std::string& name, uint16_t date, uint16_t time) override;
     // A file on the volume ("\DIR\FILE.EXT"), or null.
-    std::unique_ptr<InFile> open_file(const std::string& path) const;
+    std::unique_ptr<InFile> open_file(const std::string& path) const override;
 
 private:
     struct Entry {            // one live directory entry

@@ -97,29 +97,29 @@ std::shared_ptr<ByteSource> device_source(const std::string& path) {
 }
 
 DriveState FatDrive::probe(FreeSpace& space) {
-    vol_.reset();
+    disk_ = {};
     if (!volume()) return DriveState::not_ready;
-    space = vol_->space();
+    space = disk_.volume->space();
     return DriveState::ready;
 }
 
-std::shared_ptr<FatVolume> FatDrive::volume() {
-    if (!vol_) vol_ = FatVolume::open(device_source(image_));
-    return vol_;
+std::shared_ptr<Volume> FatDrive::volume() {
+    if (!disk_.volume) disk_ = open_image(image_);
+    return disk_.volume;
 }
 
 bool FatDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
     out.clear();
-    return volume() && vol_->list(dir, out);
+    return volume() && disk_.volume->list(dir, out);
 }
 
-bool FatDrive::label(std::string& out) { return volume() && vol_->label(out); }
+bool FatDrive::label(std::string& out) { return volume() && disk_.volume->label(out); }
 
 LabelResult FatDrive::setlabel(const std::string& name) {
     if (!volume()) return LabelResult::failed;
     DateTime t = now();
-    LabelResult r = vol_->setlabel(name, pack_date(t), pack_time(t));
-    vol_.reset();  // read the volume again as it now is
+    LabelResult r = disk_.volume->setlabel(name, pack_date(t), pack_time(t));
+    disk_ = {};  // read the volume again as it now is
     return r;
 }
 

@@ -1,6 +1,8 @@
-// A FAT volume as a drive: an image file or a block device, read by our own
-// FAT code. The volume is opened afresh at every probe (DOS's disk reset), so
-// a disk swapped or an image that appears later is seen.
+// A disk image or a block device as a drive: whatever imagefile finds in
+// it (a FAT volume, whole, in a partition or in an ImageDisk file, or a
+// CD-ROM image), read by our own code. The volume is opened afresh at every
+// probe (DOS's disk reset), so a disk swapped or an image that appears later
+// is seen.
 #pragma once
 
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "host/drivemap.h"
 #include "host/fat.h"
+#include "host/imagefile.h"
 
 namespace host {
 
@@ -22,12 +25,13 @@ public:
     bool list(const std::string& dir, std::vector<DirEntry>& out) override;
     bool label(std::string& out) override;
     LabelResult setlabel(const std::string& name) override;
-    std::shared_ptr<FatVolume> volume() override;
+    std::shared_ptr<Volume> volume() override;
+    bool read_failed() override { return disk_.reads && disk_.reads->failed(); }
     const std::string& image() const { return image_; }
 
 private:
     std::string image_;
-    std::shared_ptr<FatVolume> vol_;
+    OpenedImage disk_;
 };
 
 }  // namespace host

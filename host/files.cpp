@@ -1,5 +1,6 @@
 // Files by DOS-style name over the drive map: host files (drive letters
-// mapped to directories, and plain host paths) and files inside FAT volumes.
+// mapped to directories, and plain host paths) and files inside volumes
+// (FAT, CD-ROM).
 #include "host/files.h"
 
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 
 #include "host/dospath.h"
 #include "host/drivemap.h"
-#include "host/fat.h"
+#include "host/volume.h"
 #include "host/hostdir.h"
 
 namespace host {
@@ -114,10 +115,10 @@ private:
     bool committed_ = false;
 };
 
-// Where a name leads: a host file, or a file inside a FAT volume.
+// Where a name leads: a host file, or a file inside a volume.
 struct Place {
     std::string host;                 // host path, when on the host
-    std::shared_ptr<FatVolume> vol;   // else the volume ...
+    std::shared_ptr<Volume> vol;      // else the volume ...
     std::string inner;                // ... and the path on it
 };
 

@@ -86,10 +86,19 @@ TEST_F(DriveMap, ChangerFeedsImagesInNameOrder) {
     t.put("disk2.img", fatfix::image_bytes("fat12"));
     t.put("disk1.img", fatfix::image_bytes("unlabelled160"));
     t.put("other.img", fatfix::image_bytes("fat12"));
-    std::filesystem::create_directory(t.file("disk0.img"));  // not an image
+    t.put("disk0.img/COPIED.TXT", "a floppy copied to a folder");  // a folder is a disk too
     host::Drive* a = host::drive('A');
     ASSERT_EQ(probe('A'), host::DriveState::ready);
     EXPECT_EQ(label_of('A'), "(none)");
+    std::vector<host::DirEntry> folder;
+    ASSERT_TRUE(a->list("\\", folder));
+    ASSERT_EQ(folder.size(), 1u);
+    EXPECT_EQ(folder[0].name, "COPIED.TXT");
+    EXPECT_TRUE(host::open_in("A:\\COPIED.TXT"));
+    a->disk_done();
+    ASSERT_EQ(probe('A'), host::DriveState::ready);
+    EXPECT_EQ(label_of('A'), "(none)");
+    EXPECT_FALSE(host::open_in("A:\\COPIED.TXT"));
     a->disk_done();
     ASSERT_EQ(probe('A'), host::DriveState::ready);
     EXPECT_EQ(label_of('A'), "FAT12 DISK");
