@@ -24,12 +24,11 @@ constexpr uint16_t pfrenumber[8] = {0x4000, 0x3C00, 0x4100, 0x3D00, 0x4200, 0x3E
     std::exit(3);
 }
 
-// Says once, at the first key wait, that the terminal cannot show the whole
-// screen.
-void check_terminal_size() {
-    static bool checked = false;
-    if (checked) return;
-    checked = true;
+uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+}  // namespace
+
+void sizewarning() {
     int rows = 0, columns = 0;
     if (!host::console().size(rows, columns)) return;
     int wanted_columns = con.columns < 80 ? 80 : con.columns;
@@ -37,15 +36,33 @@ void check_terminal_size() {
     std::snprintf(msgbuf, sizeof msgbuf, "Terminal is %dx%d, needs %dx%d",
                   columns, rows, wanted_columns, con.rows);
     putmsg(msgbuf, MSG_QUIET);
+    // Read and gone: the first screen starts on a clean one.
+    scrclear(1);
 }
 
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+namespace {
+
+// The terminal no longer shows what mode 0 wrote: the menu is drawn whole
+// the next time, and the wait's owner puts its screen back, or else the
+// next prompt or message goes on a fresh line at the bottom.
+void screenlost() {
+    con.menuonscreen = 0;
+    if (con.redraw) {
+        con.redraw();
+        return;
+    }
+    int rows = 0, columns = 0;
+    int bottom = con.rows;
+    if (host::console().size(rows, columns) && rows < bottom) bottom = rows;
+    scrgoto(0, bottom - 1, 1);
+    scrnewline(1);
+}
 
 }  // namespace
 
 uint16_t getkey() {
-    check_terminal_size();
-    int key = host::console().readkey();
+    int key;
+    while ((key = host::console().readkey()) == host::SCREEN_LOST) screenlost();
     if (key < 0) input_ended();
     uint16_t code = static_cast<uint16_t>(key);
     if (con.pfibm && (code & 0xFF) == 0 && code > 0x3B00 && code < 0x4400) code = pfrenumber[(code >> 8) - 0x3C];

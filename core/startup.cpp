@@ -159,6 +159,7 @@ void startup(int argc, char** argv) {
     cat.unsaved = false;
     choose_screen_mode();
     conopen();
+    sizewarning();
     std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", VERSION,
                   VERSION_DATE);
     scrputs(msgbuf, 1);
