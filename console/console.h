@@ -107,7 +107,8 @@ void conflush();
 
 // Keys.
 // When the terminal is smaller than the screen, says so and waits for a
-// key, then clears the screen. For the start, before the first screen.
+// key, then clears the screen; once in a run. For the start, before the
+// first screen (and again once the configuration has set the screen size).
 void sizewarning();
 uint16_t getkey();
 uint8_t askkey(uint8_t dflt);

@@ -29,12 +29,15 @@ uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c 
 }  // namespace
 
 void sizewarning() {
+    static bool said = false;
+    if (said) return;
     int rows = 0, columns = 0;
     if (!host::console().size(rows, columns)) return;
     int wanted_columns = con.columns < 80 ? 80 : con.columns;
     if (rows >= con.rows && columns >= wanted_columns) return;
     std::snprintf(msgbuf, sizeof msgbuf, "Terminal is %dx%d, needs %dx%d",
                   columns, rows, wanted_columns, con.rows);
+    said = true;
     putmsg(msgbuf, MSG_QUIET);
     // Read and gone: the first screen starts on a clean one.
     scrclear(1);

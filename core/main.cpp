@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
     startup(argc, argv);
     kbmacros(0);
     confmenu(0);
+    // The configuration may ask for more rows than were checked at start.
+    sizewarning();
     mainloop();
 }

@@ -61,6 +61,22 @@ TEST(TerminalSize, SmallTerminalIsToldOnceBeforeTheFirstScreen) {
     EXPECT_EQ(s.screen().find("Terminal is"), std::string::npos) << s.screen();
 }
 
+TEST(TerminalSize, ScreenOfTheConfigurationIsCheckedBeforeTheMenu) {
+    TempDir dir;
+    write_default_config(dir.path(), 0, 30);
+    TmuxSession s("DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'", dir.path());
+    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
+    EXPECT_EQ(s.screen().find("Terminal is"), std::string::npos) << s.screen();
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("Terminal is 80x25, needs 80x30 - hit any key")) << s.screen();
+    EXPECT_EQ(s.screen().find("Enter option"), std::string::npos) << s.screen();
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
+    EXPECT_EQ(s.screen().find("Terminal is"), std::string::npos) << s.screen();
+}
+
 TEST(TerminalSize, DosCallsScreenComesBackWholeAfterAResize) {
     TempDir dir;
     write_default_config(dir.path());
