@@ -56,6 +56,11 @@ struct ConsoleState {
     uint16_t devicesaved = 0;
     uint16_t menuonscreen = 0;
     uint16_t msgarea = 0;
+    // Puts back what the running key wait shows when the DOS-calls screen
+    // was lost under it (the terminal changed size); set by the wait's
+    // owner. Without one the next output starts on a fresh line at the
+    // bottom, as a terminal program's would.
+    void (*redraw)() = nullptr;
     // Colour table: kind[4], foreground[4], background[4]; rows normal,
     // highlight, status, border.
     uint16_t colortab[12] = {0, 1, 0, 0, 7, 7, 0, 0, 0, 0, 7, 0};
@@ -122,6 +127,10 @@ void conopen();
 void conflush();
 
 // Keys.
+// When the terminal is smaller than the screen, says so and waits for a
+// key, then clears the screen; once in a run. For the start, before the
+// first screen (and again once the configuration has set the screen size).
+void sizewarning();
 uint16_t getkey();
 uint8_t askkey(uint8_t dflt);
 int yesno(int dflt);

@@ -13,27 +13,46 @@ namespace {
 // function keys count down two columns.
 constexpr uint16_t pfrenumber[8] = {0x4000, 0x3C00, 0x4100, 0x3D00, 0x4200, 0x3E00, 0x4300, 0x3F00};
 
-// Says once, at the first key wait, that the terminal cannot show the whole
-// screen.
-void check_terminal_size() {
-    static bool checked = false;
-    if (checked) return;
-    checked = true;
+}  // namespace
+
+void sizewarning() {
+    static bool said = false;
+    if (said) return;
     int rows = 0, columns = 0;
     if (!host::console().size(rows, columns)) return;
     int wanted_columns = con.columns < 80 ? 80 : con.columns;
     if (rows >= con.rows && columns >= wanted_columns) return;
     std::snprintf(msgbuf, sizeof msgbuf, "Terminal is %dx%d, needs %dx%d",
                   columns, rows, wanted_columns, con.rows);
+    said = true;
     putmsg(msgbuf, MSG_QUIET);
+    // Read and gone: the first screen starts on a clean one.
+    scrclear(1);
 }
 
+namespace {
+
+// The terminal no longer shows what mode 0 wrote: the menu is drawn whole
+// the next time, and the wait's owner puts its screen back, or else the
+// next prompt or message goes on a fresh line at the bottom.
+void screenlost() {
+    con.menuonscreen = 0;
+    if (con.redraw) {
+        con.redraw();
+        return;
+    }
+    int rows = 0, columns = 0;
+    int bottom = con.rows;
+    if (host::console().size(rows, columns) && rows < bottom) bottom = rows;
+    scrgoto(0, bottom - 1, 1);
+    scrnewline(1);
+}
 
 }  // namespace
 
 uint16_t getkey() {
-    check_terminal_size();
-    int key = host::console().readkey();
+    int key;
+    while ((key = host::console().readkey()) == host::SCREEN_LOST) screenlost();
     if (key < 0) conexit(ExitReason::input_ended);
     uint16_t code = static_cast<uint16_t>(key);
     if (con.pfibm && (code & 0xFF) == 0 && code > KEY_PF1 && code < KEY_PF10) code = pfrenumber[(code >> 8) - 0x3C];

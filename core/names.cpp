@@ -2,13 +2,16 @@
 // name and extension fields. Every file name typed or taken from the environment is
 // completed part by part (drive, directory, name, extension) from a default.
 // Host paths keep their components whole: a DOS-style cut to 8 or 3
-// characters would name a different file here.
+// characters would name a different file here. A full host path (`/...`,
+// `~/...`) brings its own place: it takes no drive or directory from the
+// name it is typed over, only a missing name or extension.
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "core/catalog.h"
 #include "core/names.h"
+#include "host/dospath.h"
 
 namespace {
 
@@ -44,8 +47,12 @@ std::string_view pick(std::string_view over, std::string_view base) { return ove
 char* mergespec(const char* over, const char* base) {
     SpecParts o = splitspec(over), b = splitspec(base);
     std::string merged;
-    merged += pick(o.drive, b.drive);
-    merged += pick(o.dir, b.dir);
+    if (host::host_absolute(over)) {
+        merged += o.dir;
+    } else {
+        merged += pick(o.drive, b.drive);
+        merged += pick(o.dir, b.dir);
+    }
     merged += pick(o.name, b.name);
     merged += pick(o.ext, b.ext);
     return strsave(merged.c_str());

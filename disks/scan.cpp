@@ -36,11 +36,14 @@ std::string cleanname(const std::string& raw) {
 }
 
 // A search spec taken apart: the drive, the directory below its root ("\"
-// or "\GAMES\CHESS") and the pattern of the last component.
+// or "\GAMES\CHESS") and the pattern of the last component. A spec without
+// a drive letter searches a directory of this machine instead (`hostdir`,
+// as typed), which is the root of a directory drive made for the search.
 struct SearchSpec {
     char letter = 0;
     std::string dir;
     std::string pattern;
+    std::string hostdir;
 };
 
 bool isslash(char c) { return c == '\\' || c == '/'; }
@@ -59,6 +62,11 @@ SearchSpec parsespec(const char* spec) {
         return s;
     }
     s.pattern = rest.substr(cut + 1);
+    if (s.letter == 0) {
+        s.dir = "\\";
+        s.hostdir = rest.substr(0, cut + 1);
+        return s;
+    }
     std::string dir = rest.substr(0, cut);
     s.dir = "\\";
     for (char c : dir) {
@@ -202,7 +210,8 @@ char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
     if (!subdirs && show && !brkflag) listline(spec);
 
     SearchSpec where = parsespec(spec);
-    host::Drive* drive = where.letter ? host::drive(where.letter) : nullptr;
+    std::unique_ptr<host::Drive> hostdir = where.letter ? nullptr : host::host_directory(where.hostdir);
+    host::Drive* drive = where.letter ? host::drive(where.letter) : hostdir.get();
     std::vector<host::DirEntry> entries;
     if (drive == nullptr || !drive->list(where.dir, entries)) entries.clear();
 

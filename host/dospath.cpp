@@ -1,5 +1,7 @@
 #include "host/dospath.h"
 
+#include <cstdlib>
+
 #include "host/ascii.h"
 
 namespace host {
@@ -36,8 +38,18 @@ static bool add_parts(const std::string& text, size_t start, bool rooted,
     return true;
 }
 
+bool host_absolute(std::string_view text) {
+    return text.starts_with('/') || text.starts_with("~/");
+}
+
 bool split_dospath(const std::string& text, DosPath& out) {
     out = DosPath{};
+    if (text.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') return false;
+        out.absolute = true;
+        return add_parts(home, 0, true, out.parts) && add_parts(text, 2, true, out.parts);
+    }
     if (text.size() >= 2 && text[1] == ':') {
         char letter = upper(text[0]);
         if (letter < 'A' || letter > 'Z') return false;

@@ -1,8 +1,14 @@
 // DOS-style path names taken apart: the drive letter, and the components
 // below it with `.` and `..` already applied. Both `\` and `/` separate.
+//
+// A name without a drive letter is a path on this machine. One that begins
+// with `/` or `~/` (the home directory) is a full path: it stands on its own
+// and takes neither drive nor directory from the name it is typed over.
+// Any other name is relative to the working directory.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -13,10 +19,15 @@ struct DosPath {
     std::vector<std::string> parts;  // components, in order
 };
 
-// Splits `text`. With a drive letter, or for the parts of a drive path
-// given without one (`below_drive`), a `..` that would climb above the
-// drive's root makes the path invalid: false. A host path keeps its
-// leading `..` components (they are the host's business).
+// True for a full path on this machine: `/...` or `~/...`.
+bool host_absolute(std::string_view text);
+
+// Splits `text`; a leading `~/` stands for the home directory ($HOME, which
+// must be a full path, else the name is invalid). With a drive letter, or
+// for the parts of a drive path given without one (`below_drive`), a `..`
+// that would climb above the drive's root makes the path invalid: false. A
+// host path keeps its leading `..` components (they are the host's
+// business).
 bool split_dospath(const std::string& text, DosPath& out);
 // Only the part below a drive's root ("\GAMES\CHESS", "GAMES/CHESS").
 bool split_below_root(const std::string& text, std::vector<std::string>& parts);

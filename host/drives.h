@@ -63,6 +63,12 @@ public:
 // The same object answers for the whole run.
 Drive* drive(char letter);
 
+// The directory of this machine that `path` names (no drive letter: relative
+// to the working directory, or a full path; empty is the working directory)
+// as a drive whose root it is, so that it lists the way a directory drive
+// does. Null when the path names no directory.
+std::unique_ptr<Drive> host_directory(const std::string& path);
+
 // Forget all mappings (tests change the environment between cases).
 void reset_drives();
 

@@ -205,6 +205,14 @@ bool rename_file(const std::string& from, const std::string& to) {
     return rename(a.c_str(), b.c_str()) == 0;
 }
 
+std::unique_ptr<Drive> host_directory(const std::string& path) {
+    std::string dir;
+    struct stat st;
+    if (!locate_host(path.empty() ? "." : path, false, dir) || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return nullptr;
+    return std::make_unique<HostDirDrive>(dir);
+}
+
 bool remove_file(const std::string& path) {
     std::string target;
     if (!locate_host(path, false, target)) return false;

@@ -162,7 +162,7 @@ public:
     void flush() override {
         take_over();
         TextBuffer& video = textbuffer();
-        if (screen_lost) {
+        if (screen_lost && video.mode != 0) {
             screen_lost = 0;
             shown_.forget();
         }
@@ -194,7 +194,13 @@ public:
                 decoder_.timeout();
                 return decoder_.next(key) ? key : -1;
             }
-            if (screen_lost) flush();
+            if (screen_lost) {
+                if (textbuffer().mode == 0) {
+                    screen_lost = 0;
+                    return SCREEN_LOST;
+                }
+                flush();
+            }
             if (!fill(decoder_.incomplete() ? ESC_TIMEOUT_MS : -1)) decoder_.timeout();
         }
     }

@@ -10,6 +10,8 @@
 
 namespace host {
 
+constexpr int SCREEN_LOST = -2;
+
 class ConsoleBackend {
 public:
     virtual ~ConsoleBackend() = default;
@@ -24,7 +26,11 @@ public:
     // Everything written so far reaches the terminal (and the text buffer
     // is shown there).
     virtual void flush() = 0;
-    // Waits for one key; its code, or -1 when input has ended.
+    // Waits for one key; its code, or -1 when input has ended, or
+    // SCREEN_LOST when the terminal changed size (or came back from a stop)
+    // while the stream mode waited: what it shows is then no longer what
+    // was written, and only the caller knows what to put back. The direct
+    // modes are repainted from the text buffer instead.
     virtual int readkey() = 0;
     // The next key without taking it, -1 when none is waiting. Never blocks.
     virtual int peekkey() = 0;

@@ -140,6 +140,9 @@ bool precondition_met(Need need) {
     return false;
 }
 
+// The menu fills rows 0 to 9; in expert mode there is none.
+int promptrow() { return cfg.expert ? 0 : 11; }
+
 void showprompt(int row) {
     if (!con.menuonscreen) {
         scrclear(1);
@@ -183,9 +186,12 @@ void exitnote(ExitReason why) {
 
 void mainloop() {
     for (;;) {
-        int row = cfg.expert ? 0 : 11;
+        int row = promptrow();
         showprompt(row);
+        // A screen lost while the prompt waits comes back whole at once.
+        con.redraw = [] { showprompt(promptrow()); };
         uint8_t key = askkey(0xFF);
+        con.redraw = nullptr;
         brkflag = 0;
         if (con.msgarea) scrclrlines(row + 1, con.rows - 1);
         con.msgarea = 1;

@@ -11,5 +11,7 @@ int main(int argc, char** argv) {
     startup(argc, argv);
     kbmacros(MacroMode::preset);
     confmenu(ConfMode::startup);
+    // The configuration may ask for more rows than were checked at start.
+    sizewarning();
     mainloop();
 }

@@ -20,6 +20,48 @@
 
 ProgramState prog;
 
+namespace {
+
+constexpr const char* VERSION = "4.05";
+constexpr const char* VERSION_DATE = "July 31, 1989";
+
+constexpr const char* USAGE =
+    "Usage: diskomat [CONFIGURATION [DATABASE]]\n"
+    "       diskomat --help | --version\n"
+    "\n"
+    "Catalogues disks (floppies, raw devices, disk images, directories) and the\n"
+    "members of the archives on them in one database file.\n"
+    "\n"
+    "  CONFIGURATION  configuration file (default $DKMICNF, else DISKOMAT.CNF in\n"
+    "                 the working directory); * keeps the default\n"
+    "  DATABASE       database file (default $DKMIDIR, else DISKOMAT.DIR); * keeps\n"
+    "                 the default, = names it after the configuration file; given,\n"
+    "                 it is loaded without asking for its name\n"
+    "\n"
+    "Environment:\n"
+    "  DKMDRIVE_A..DKMDRIVE_Z  a drive letter's source: a directory, a FAT image or\n"
+    "                          device, or a pattern of images ('/disks/*.img')\n"
+    "  DKMDISP                 screen mode: D ANSI output (default), M monochrome,\n"
+    "                          C colour\n"
+    "  COMSPEC, SHELL          the shell of the S command (else /bin/sh)\n"
+    "\n"
+    "A name typed with a drive letter (A:\\CATALOG.DIR) is on that drive; one that\n"
+    "starts with / or ~/ is a full path on this machine; any other is merged with\n"
+    "the current name.\n";
+
+// --help or --version as the first parameter: the usage text or the
+// version on standard output; true when one of them was asked for.
+bool answered_option(int argc, char** argv) {
+    if (argc < 2) return false;
+    const std::string option = argv[1];
+    if (option == "--help") std::fputs(USAGE, stdout);
+    else if (option == "--version") std::printf("diskomat %s - %s\n", VERSION, VERSION_DATE);
+    else return false;
+    return true;
+}
+
+}  // namespace
+
 uint16_t startdate_packed() {
     return static_cast<uint16_t>((prog.startyear - 1980) * 512 + prog.startmonth * 32 + prog.startday);
 }
@@ -116,13 +158,17 @@ void scan_command_line(int argc, char** argv) {
 
 
 void startup(int argc, char** argv) {
+    // Asked from a shell: the answer goes to standard output, and the
+    // terminal is never taken over.
+    if (answered_option(argc, argv)) std::exit(std::fflush(stdout) == 0 ? 0 : 1);
     cat.nf = cat.nv = 0;
     cat.unsaved = false;
     choose_screen_mode();
     conopen();
     setexitnote(exitnote);
-    std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", "4.05",
-                  "July 31, 1989");
+    sizewarning();
+    std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", VERSION,
+                  VERSION_DATE);
     scrputs(msgbuf, 1);
     scrputs("\nStandard version for most MS/PC-DOS machines\n", 1);
     banner_pause();

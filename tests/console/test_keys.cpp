@@ -56,6 +56,39 @@ TEST(Getkey, EmptyQueueFailsInsteadOfHanging) {
     EXPECT_THROW(getkey(), testcon::OutOfKeys);
 }
 
+// The DOS-calls screen lost under a key wait (the terminal changed size):
+// the wait goes on for the key, the menu is to be drawn whole next time,
+// and the screen comes back from the wait's owner or else the next output
+// starts on a fresh line at the bottom.
+TEST(Getkey, LostScreenStartsAFreshLineOrIsRedrawn) {
+    static int redraws;
+    struct Case {
+        void (*redraw)();
+        const char* stream;   // what the wait wrote before the message
+    } cases[] = {
+        {nullptr, "\x1b[25;1H\r\n"},
+        {[] { ++redraws; scrputs("menu", 1); }, "menu"},
+    };
+    for (const Case& c : cases) {
+        testcon::start(0);
+        redraws = 0;
+        con.menuonscreen = 1;
+        con.redraw = c.redraw;
+        testcon::lose_screen();
+        testcon::lose_screen();
+        testcon::keys({'x'});
+        EXPECT_EQ(getkey(), 'x');
+        EXPECT_EQ(con.menuonscreen, 0);
+        EXPECT_EQ(redraws, c.redraw ? 2 : 0);
+        std::string expected = std::string(c.stream) + c.stream;
+        EXPECT_EQ(testcon::take_stream(), expected);
+        // The next message stands on that line.
+        putmsg("Next", MSG_NOWAIT | MSG_QUIET | MSG_NOLF);
+        if (!c.redraw) EXPECT_EQ(trimmed(testcon::row(24)).find("Next"), 0u) << testcon::row(24);
+    }
+    con.redraw = nullptr;
+}
+
 TEST(Putmsg, OptionsInDirectMode) {
     struct Case {
         int options;

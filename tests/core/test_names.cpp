@@ -35,7 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"/a.b/disks.tar.dir", "y.CNF", "/a.b/disks.tar.dir"},
         MergeCase{"/a.b/noext", "q.CNF", "/a.b/noext.CNF"},
         // Both separators count, mixed as typed.
-        MergeCase{"sub\\deeper/NAME", "/top/", "sub\\deeper/NAME"}));
+        MergeCase{"sub\\deeper/NAME", "/top/", "sub\\deeper/NAME"},
+        // A full host path takes neither drive nor directory from a name on
+        // a drive, only what it lacks of name and extension.
+        MergeCase{"/SRV/OLD/CAT.DIR", "C:\\CAT\\DISKOMAT.DIR", "/SRV/OLD/CAT.DIR"},
+        MergeCase{"/SRV/OLD/", "C:\\CAT\\DISKOMAT.DIR", "/SRV/OLD/DISKOMAT.DIR"},
+        MergeCase{"~/CAT", "C:\\CAT\\DISKOMAT.DIR", "~/CAT.DIR"},
+        // Any other name merges as on DOS: the root of the current drive,
+        // a directory relative to the drive's current one.
+        MergeCase{"\\DATA\\X", "C:\\CAT\\DISKOMAT.DIR", "C:\\DATA\\X.DIR"},
+        MergeCase{"SUB/X.DIR", "C:\\CAT\\DISKOMAT.DIR", "C:SUB/X.DIR"},
+        MergeCase{"~X/Y", "C:\\CAT\\DISKOMAT.DIR", "C:~X/Y.DIR"}));
 
 struct DefCase {
     const char* typed;
@@ -64,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         DefCase{"WORK", "/work/", "DISKOMAT.CNF", "/work/WORK.CNF"},
         DefCase{"B:", "/work/", "DISKOMAT.DIR", "B:/work/DISKOMAT.DIR"},
         DefCase{"other.cfg", nullptr, "DISKOMAT.CNF", "other.cfg"},
-        DefCase{"/abs/path/", "/work/", "DISKOMAT.DIR", "/abs/path/DISKOMAT.DIR"}));
+        DefCase{"/abs/path/", "/work/", "DISKOMAT.DIR", "/abs/path/DISKOMAT.DIR"},
+        DefCase{"/SRV/OLD/CAT.DIR", "C:\\CAT\\DISKOMAT.DIR", "", "/SRV/OLD/CAT.DIR"},
+        DefCase{"~/", "C:\\CAT\\", "DISKOMAT.DIR", "~/DISKOMAT.DIR"}));
 
 }  // namespace

@@ -139,6 +139,25 @@ TEST_F(Commands, LoadAsksForTheNameAndKeepsItEvenWhenTheLoadFails) {
     EXPECT_EQ(sample::dump(), before);
 }
 
+TEST_F(Commands, LoadOfAFullHostPathTypedOverANameOnADrive) {
+    // The catalogue saved in the scratch folder, then a name on drive C:.
+    save();
+    std::string saved = sample::dump();
+    sample::tables();
+    setname("C:\\CAT\\DISKOMAT.DIR");
+    // Typed in lower case; the line editor makes it upper case, and the
+    // file is found without regard to case.
+    testcon::type(db().string());
+    testcon::keys({KEY_ENTER});
+    getdkm();
+    std::string out = shown();
+    std::string upper = db().string();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(out.find("Loading from " + upper + "...\n\nReady"), std::string::npos) << out;
+    EXPECT_STREQ(dbstate.dbname, upper.c_str());
+    EXPECT_EQ(sample::dump(), saved);
+}
+
 TEST_F(Commands, LoadThatDoesNotStartLeavesTheCatalogueAsItWas) {
     struct Case {
         const char* what;

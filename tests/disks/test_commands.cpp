@@ -49,6 +49,50 @@ TEST_F(CommandTest, DirListsTypedSpecOrWholeDisk) {
     EXPECT_FALSE(cat.unsaved);
 }
 
+// The lines that follow the typed spec, up to the wait for the menu.
+std::string listed(const std::string& out) {
+    size_t spec = out.find('\n', std::strlen(ASK));
+    size_t first = out.find('\n', spec + 1);
+    return out.substr(first + 1);
+}
+
+TEST_F(CommandTest, DirListsHostPaths) {
+    // A spec without drive letter lists the host directory it names the way
+    // a directory drive on it lists.
+    makefile(root / "long file name.exe", 1, 2000, 1, 1, 0, 0, 0);
+    makefile(root / ".hidden.exe", 1, 2000, 1, 1, 0, 0, 0);
+    const char* saved = std::getenv("HOME");
+    std::string home = saved ? saved : "";
+    setenv("HOME", root.c_str(), 1);
+    fs::path cwd = fs::current_path();
+    fs::current_path(root.parent_path());
+
+    auto dir = [](const std::string& typed) {
+        testcon::start(0);
+        testcon::type(typed);
+        testcon::keys({KEY_ENTER, ' '});
+        dircmd();
+        return output();
+    };
+    ASSERT_LE(root.string().size() + 6, 59u) << "the typed spec must fit the line";
+    std::string drive = listed(dir("A:\\*.EXE"));
+    EXPECT_EQ(drive, "  GAME.EXE\n  LONG_F~1.EXE\nHit any key for main menu...");
+    for (const std::string& typed : {root.string() + "/*.exe", root.filename().string() + "/*.EXE",
+                                     std::string("~/*.exe"), std::string("~/SUB/../*.EXE")}) {
+        std::string out = dir(typed);
+        EXPECT_EQ(listed(out), drive) << out;
+    }
+    // In the directory itself, a bare pattern.
+    fs::current_path(root);
+    EXPECT_EQ(listed(dir("*.EXE")), drive);
+    // A folder that is not there lists nothing, as on a drive.
+    EXPECT_EQ(listed(dir("NOSUCH/*.*")), "Hit any key for main menu...");
+
+    fs::current_path(cwd);
+    if (saved) setenv("HOME", home.c_str(), 1);
+    else unsetenv("HOME");
+}
+
 TEST_F(CommandTest, DirTakesASpecOfFiftyNineCharacters) {
     makefile(root / "ABCDEFGH" / "ABCDEFGH" / "ABCDEFGH" / "ABCDEFGH" / "ABCDEFGH" / "ABCDE" / "DEEP.EXE", 1, 2000,
              1, 1, 0, 0, 0);

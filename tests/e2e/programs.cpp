@@ -21,7 +21,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-void write_default_config(const std::string& dir, unsigned mode) {
+void write_default_config(const std::string& dir, unsigned mode, unsigned rows) {
     unsigned segment = mode == 2 ? 0xB800 : mode == 1 ? 0xB000 : 0;
     std::string f = "DKMconfig\nAA";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -31,7 +31,7 @@ void write_default_config(const std::string& dir, unsigned mode) {
     }
     f += "NNNYNYNNYNNYYYYYYYYY";   // snow .. prcategory
     f += "NNNNNNNNNN";             // no library type read
-    for (unsigned v : {3000u, 300u, 600u, 80u, 60u, 0u, 0u, segment, mode, 25u, 80u}) put16(f, v);
+    for (unsigned v : {3000u, 300u, 600u, 80u, 60u, 0u, 0u, segment, mode, rows, 80u}) put16(f, v);
     for (int i = 0; i < 10; ++i) put16(f, 0);
     for (unsigned v : {0u, 1u, 0u, 0u, 7u, 7u, 0u, 0u, 0u, 0u, 7u, 0u}) put16(f, v);
     f += "COMMAND\nCOM\n\n\n";

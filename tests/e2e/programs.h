@@ -7,5 +7,5 @@
 std::string diskomat_path();
 std::string slurp(const std::string& path);
 // Writes DISKOMAT.CNF with the default settings into `dir`, with the given
-// screen mode (0, 1, 2).
-void write_default_config(const std::string& dir, unsigned mode = 0);
+// screen mode (0, 1, 2) and screen rows.
+void write_default_config(const std::string& dir, unsigned mode = 0, unsigned rows = 25);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -51,6 +52,10 @@ void TmuxSession::send(const std::string& keys, bool literal) {
     tmux(std::string("send-keys -t t ") + (literal ? "-l " : "") + quote(keys));
 }
 
+void TmuxSession::resize(int columns, int rows) {
+    tmux("resize-window -t t -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -t t"); }
 
 bool TmuxSession::wait_for(const std::string& text, double seconds) const { return wait_for_count(text, 1, seconds); }
@@ -65,6 +70,28 @@ bool TmuxSession::wait_for_count(const std::string& text, int count, double seco
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+namespace {
+
+bool poll_until(double seconds, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TmuxSession::wait_gone(const std::string& text, double seconds) const {
+    return poll_until(seconds, [&] { return screen().find(text) == std::string::npos; });
+}
+
+bool TmuxSession::wait_cursor(int column, int row, double seconds) const {
+    std::string want = std::to_string(column) + "," + std::to_string(row) + "\n";
+    return poll_until(seconds, [&] { return tmux("display-message -p -t t '#{cursor_x},#{cursor_y}'") == want; });
 }
 
 bool TmuxSession::alive() const { return tmux("display-message -p -t t '#{pane_dead}'").rfind("0", 0) == 0; }

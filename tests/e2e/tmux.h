@@ -20,12 +20,18 @@ public:
     // literal, text typed as is.
     void send(const std::string& keys, bool literal = false);
     void type(const std::string& text) { send(text, true); }
+    // The terminal changes size, as when the user drags its window.
+    void resize(int columns, int rows);
     // The visible screen, rows joined by '\n'.
     std::string screen() const;
     // Waits up to `seconds` for `text` to appear; true when it did.
     bool wait_for(const std::string& text, double seconds = 10) const;
     // Waits until `text` stands on the screen at least `count` times.
     bool wait_for_count(const std::string& text, int count, double seconds = 10) const;
+    // Waits until `text` is no longer on the screen.
+    bool wait_gone(const std::string& text, double seconds = 10) const;
+    // Waits until the terminal's cursor stands at column, row (0-based).
+    bool wait_cursor(int column, int row, double seconds = 10) const;
     // Waits for the program to end; true when it did.
     bool wait_exit(double seconds = 10) const;
     bool alive() const;

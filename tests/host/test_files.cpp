@@ -7,7 +7,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "host/dospath.h"
 #include "host/files.h"
@@ -88,6 +91,43 @@ TEST(DosPaths, SplitApplyDotsAndRefuseClimbing) {
     }
 }
 
+TEST(DosPaths, TildeSlashIsTheHomeDirectory) {
+    const char* saved = std::getenv("HOME");
+    std::string home = saved ? saved : "";
+    setenv("HOME", "/home/u", 1);
+    struct Case {
+        const char* text;
+        bool ok;
+        bool absolute;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"~/CAT.DIR", true, true, {"home", "u", "CAT.DIR"}},
+        {"~/../v/X", true, true, {"home", "v", "X"}},
+        {"~/../../..", false, true, {}},
+        {"~U/X", true, false, {"~U", "X"}},  // only "~/" means the home directory
+        {"~", true, false, {"~"}},
+    };
+    for (const Case& c : cases) {
+        host::DosPath p;
+        ASSERT_EQ(host::split_dospath(c.text, p), c.ok) << c.text;
+        EXPECT_EQ(host::host_absolute(c.text), std::string(c.text).starts_with("~/")) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(p.drive, 0) << c.text;
+        EXPECT_EQ(p.absolute, c.absolute) << c.text;
+        EXPECT_EQ(p.parts, c.parts) << c.text;
+    }
+    // A home that is no full path would make "~/" relative to wherever we are.
+    setenv("HOME", "relative", 1);
+    host::DosPath p;
+    EXPECT_FALSE(host::split_dospath("~/X", p));
+    unsetenv("HOME");
+    EXPECT_FALSE(host::split_dospath("~/X", p));
+    if (saved) setenv("HOME", home.c_str(), 1);
+    EXPECT_TRUE(host::host_absolute("/X"));
+    EXPECT_FALSE(host::host_absolute("\\X"));
+    EXPECT_FALSE(host::host_absolute("C:/X"));
+}
+
 TEST_F(Files, OpenInFindsNamesWithoutCaseAndStaysOnTheDrive) {
     struct Case {
         const char* path;
@@ -120,6 +160,39 @@ TEST_F(Files, OpenInFindsNamesWithoutCaseAndStaysOnTheDrive) {
         if (in) EXPECT_EQ(read_all(*in), c.body) << c.path;
         EXPECT_EQ(host::file_exists(c.path), c.body != nullptr) << c.path;
     }
+}
+
+TEST_F(Files, HomeDirectoryAndHostDirectoriesAsDrives) {
+    const char* saved = std::getenv("HOME");
+    std::string home = saved ? saved : "";
+    setenv("HOME", t_.path().c_str(), 1);
+    auto in = host::open_in("~/DRIVE/SUB DIR/NOTES.TXT");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(read_all(*in), "notes");
+
+    // A host directory lists as the directory drive on it does.
+    std::vector<host::DirEntry> want, got;
+    ASSERT_TRUE(host::drive('C')->list("\\", want));
+    for (const std::string& path : {drive_dir(), std::string("DRIVE"), std::string("~/drive/"),
+                                     std::string("~/DRIVE/SUB DIR/..")}) {
+        auto d = host::host_directory(path);
+        ASSERT_TRUE(d) << path;
+        ASSERT_TRUE(d->list("\\", got)) << path;
+        ASSERT_EQ(got.size(), want.size()) << path;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].name, want[i].name) << path;
+            EXPECT_EQ(got[i].attr, want[i].attr) << path;
+            EXPECT_EQ(got[i].size, want[i].size) << path;
+        }
+    }
+    auto here = host::host_directory("");  // the working directory
+    ASSERT_TRUE(here);
+    ASSERT_TRUE(here->list("\\", got));
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const host::DirEntry& e) { return e.name == "OUTSIDE.TXT"; }));
+    EXPECT_FALSE(host::host_directory("NOSUCH"));
+    EXPECT_FALSE(host::host_directory("OUTSIDE.TXT"));  // a file is no directory
+    if (saved) setenv("HOME", home.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 TEST_F(Files, LinksInsideADriveDoNotLeadOut) {

@@ -26,15 +26,15 @@ public:
     void flush() override {}
     int readkey() override {
         if (keys_.empty()) throw OutOfKeys();
-        uint16_t key = keys_.front();
+        int key = keys_.front();
         keys_.pop_front();
         return key;
     }
-    int peekkey() override { return keys_.empty() ? -1 : keys_.front(); }
+    int peekkey() override { return keys_.empty() || keys_.front() < 0 ? -1 : keys_.front(); }
     void release() override {}
     bool size(int&, int&) override { return false; }
 
-    std::deque<uint16_t> keys_;
+    std::deque<int> keys_;
     std::string stream_;
     int bells_ = 0;
 };
@@ -77,6 +77,8 @@ void keys(std::initializer_list<uint16_t> codes) {
 void type(std::string_view text) {
     for (char c : text) memory().keys_.push_back(static_cast<uint8_t>(c));
 }
+
+void lose_screen() { memory().keys_.push_back(host::SCREEN_LOST); }
 
 size_t pending() { return memory().keys_.size(); }
 

@@ -26,6 +26,9 @@ void keys(std::initializer_list<uint16_t> codes);
 uint16_t pfkey(int n);
 // Queue the characters of a text as ordinary keys.
 void type(std::string_view text);
+// Queue a change of the terminal's size: the key wait that reaches it finds
+// the screen lost.
+void lose_screen();
 // Keys still queued.
 size_t pending();
 // Direct modes: the characters of row r (80 of them) and one cell's attribute.
