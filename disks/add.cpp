@@ -182,7 +182,7 @@ Step adddisk(int mode, int& slot) {
         if (name[0] == '\0') return Step::next;
     }
     scrputs("Volume name: ", 1);
-    putname(name);
+    scrname(name, 1);
     scrnewline(1);
 
     const uint16_t firstfile = cat.nf, firstdir = cat.ns;

@@ -40,9 +40,6 @@ void dircmd();      // ^D: list a directory or the whole disk
 void drivescmd();   // I: choose the indexing drives, menu letters rewritten
 
 // Shared inside the subsystem.
-// Writes text that came from a disk (a name, a label, a path) character by
-// character, so its bytes are shown and never taken as highlight markup.
-void putname(const char* text);
 // The table limits in force: the configured limit, never beyond the table
 // actually allocated.
 uint16_t filelimit();

@@ -12,10 +12,6 @@
 #include "disks/disks.h"
 #include "host/drives.h"
 
-void putname(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) scrputc(static_cast<uint8_t>(*p), 1);
-}
-
 uint16_t filelimit() { return std::min(cfg.maxfiles, cat.cap_files); }
 uint16_t subdirlimit() { return std::min(cfg.maxsubdirs, cat.cap_subdirs); }
 uint16_t disklimit() { return std::min(cfg.maxdisks, cat.cap_disks); }

@@ -119,7 +119,7 @@ bool dosmatch(const std::string& pattern, const std::string& name) {
 
 void listline(const char* text) {
     pagerline();
-    putname(text);
+    scrname(text, 1);
     scrnewline(1);
 }
 
@@ -138,7 +138,7 @@ char* labelmode(const char* spec, int show) {
     raw.resize(DISKNAME_LEN, ' ');
     if (show) {
         scrputs("Volume label is ", 1);
-        putname(raw.c_str());
+        scrname(raw.c_str(), 1);
         scrnewline(1);
         return nullptr;
     }
@@ -235,7 +235,7 @@ char* FILEDIRX(const char* spec, int attribute, int show) {
         if (show) {
             pagerline();
             scrspaces(2, 1);
-            putname(entry.name.c_str());
+            scrname(entry.name.c_str(), 1);
             scrnewline(1);
             keywaiting();
             continue;
@@ -264,7 +264,7 @@ bool entersubdir(const std::string& path, const char* name, int show) {
     std::string sub = path + name;
     if (sub.size() + 1 + 3 >= WORKSTRING) {
         pagerline();
-        putname(sub.c_str());
+        scrname(sub.c_str(), 1);
         scrline(" - path too long, not entered", 1);
         return true;
     }
@@ -308,7 +308,7 @@ void dkmifl(const char* path, int show) {
     if (found[0] != 'F') {
         pagerline();
         scrputs("No files found in ", 1);
-        putname(spec.c_str());
+        scrname(spec.c_str(), 1);
         scrnewline(1);
     }
     dkmfree(found);
