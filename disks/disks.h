@@ -22,7 +22,9 @@ int chkdrive(const char* path);
 void getdrives();
 // One directory search: records (show 0) or lists (show 1) files, collects
 // subdirectory names, or looks up the label. The result is a heap block the
-// caller frees with dkmfree.
+// caller frees with dkmfree. A directory that cannot be read is reported
+// ("Unable to read directory ") by the search for its files, whose result
+// then begins with 'U'.
 char* FILEDIRX(const char* spec, int attribute, int show);
 // Walks a whole tree from `path` (drive and trailing backslash).
 void dkmifl(const char* path, int show);

@@ -123,6 +123,20 @@ void listline(const char* text) {
     scrnewline(1);
 }
 
+// File mode's first byte of the result when the directory could not be
+// read at all (no permission, gone meanwhile): the line saying so is shown,
+// and nothing below the directory can be reached.
+constexpr char UNREADABLE = 'U';
+
+void unreadable(const char* spec) {
+    std::string dir = spec;
+    dir.resize(dir.find_last_of("\\/") + 1);
+    pagerline();
+    scrputs("Unable to read directory ", 1);
+    scrname(dir.c_str(), 1);
+    scrnewline(1);
+}
+
 char* outofmemory() {
     putmsg("Out of memory in FILEDIRX", 0);
     return nullptr;
@@ -213,7 +227,14 @@ char* FILEDIRX(const char* spec, int attribute, int show) {
     SearchSpec where = parsespec(spec);
     host::Drive* drive = where.letter ? host::drive(where.letter) : nullptr;
     std::vector<host::DirEntry> entries;
-    if (drive == nullptr || !drive->list(where.dir, entries)) entries.clear();
+    if (drive == nullptr || !drive->list(where.dir, entries)) {
+        entries.clear();
+        // Said once, by the search for the files.
+        if (!subdirs) {
+            unreadable(spec);
+            found[0] = UNREADABLE;
+        }
+    }
 
     std::string names;   // subdirectory mode: each name and its NUL
     const uint8_t wanted = static_cast<uint8_t>(attribute) | 0x21;
@@ -305,13 +326,15 @@ void dkmifl(const char* path, int show) {
         walkerror();
         return;
     }
-    if (found[0] != 'F') {
+    bool readable = found[0] != UNREADABLE;
+    if (found[0] != 'F' && readable) {
         pagerline();
         scrputs("No files found in ", 1);
         scrname(spec.c_str(), 1);
         scrnewline(1);
     }
     dkmfree(found);
+    if (!readable) return;
     std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FD_SUBDIRS, show), dkmfree);
     if (names == nullptr) {
         walkerror();

@@ -189,7 +189,8 @@ TEST_F(FatTest, DirectoryLeadingBackIntoItselfIsWalkedOnce) {
     std::vector<std::string> expected;
     for (int i = 1; i <= 20; ++i) expected.push_back((i < 10 ? "F0" : "F") + std::to_string(i));
     EXPECT_EQ(inloop, expected);
-    EXPECT_NE(output().find("No files found in A:\\LOOP\\BACK\\*.*"), std::string::npos);
+    // BACK is its own ancestor: the volume cannot list it, and says so.
+    EXPECT_NE(output().find("Unable to read directory A:\\LOOP\\BACK\\\n"), std::string::npos);
 }
 
 TEST_F(FatTest, LabelWrittenOnUnlabelledAndChangedOnLabelled) {
