@@ -18,6 +18,20 @@ std::string trimmed(std::string s) {
     return s;
 }
 
+// What `write` sends to the report stream.
+std::string reported(void (*write)()) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    con.report = out;
+    write();
+    std::fclose(out);
+    con.report = nullptr;
+    std::string text(buffer, size);
+    free(buffer);
+    return text;
+}
+
 constexpr char HL[] = "\x1b[0;1;1;37;40m";     // highlight with the built-in colours
 constexpr char NORMAL[] = "\x1b[0;0;0;37;40m";
 
@@ -194,14 +208,7 @@ TEST(Markup, OnlyScrputsInterpretsIt) {
     scrfield(1, "\f", 1);
     EXPECT_EQ(testcon::row(0).substr(0, 3), "\f\t\f");
     // The report stream gets markup unchanged.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    con.report = out;
-    scrputs("\fA\tdd\n", 0);
-    std::fclose(out);
-    EXPECT_EQ(std::string(buffer, size), "\fA\tdd\n");
-    free(buffer);
+    EXPECT_EQ(reported([] { scrputs("\fA\tdd\n", 0); }), "\fA\tdd\n");
 }
 
 TEST(ModeZero, TextControlBytesAreShownNotSent) {
@@ -261,15 +268,7 @@ TEST(OutsideText, EveryControlByteShowsItsGlyphInEveryMode) {
             EXPECT_EQ(testcon::bells(), 0);
         }
     }
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    con.report = out;
-    scrname("a\nb\x1b", 0);
-    std::fclose(out);
-    con.report = nullptr;
-    EXPECT_EQ(std::string(buffer, size), "a\nb\x1b");
-    free(buffer);
+    EXPECT_EQ(reported([] { scrname("a\nb\x1b", 0); }), "a\nb\x1b");
 }
 
 TEST(ModeZero, ControlSequencesOfTheLayer) {
