@@ -1,6 +1,6 @@
 // A save killed at any moment (kill -9, a power cut, the OOM killer) leaves
 // a whole database under the name: the last good one or the new one, never
-// none. The real program saves a catalogue of some 1,600 entries with
+// none. The real program saves a catalogue of some 1,200 entries with
 // .BAK files on, slowed down between the steps of the save through its test
 // hook, and is killed at a random moment of it, a hundred times in a row;
 // each run adds one disk and saves, so every kill finds the database the
@@ -51,8 +51,7 @@ private:
 };
 
 constexpr int KILLS = 100;
-constexpr long STEP_PAUSE_US = 1000;   // the save's test hook: the wait between its steps
-constexpr long LATEST_KILL_US = 18000;   // a little after the slowed-down save has ended
+constexpr long STEP_PAUSE_US = 500;    // the save's test hook: the wait between its steps
 
 // Starts diskomat in `dir` with `keys` waiting on its input; its output
 // comes through `out`.
@@ -101,6 +100,26 @@ bool read_until(int fd, const std::string& text, std::string& seen) {
     return true;
 }
 
+// How long a whole save takes here (microseconds): from the name prompt to
+// "Ready".
+long savetime(const std::string& dir, const std::string& keys) {
+    int out = -1;
+    pid_t pid = start(dir, keys, out);
+    EXPECT_GT(pid, 0);
+    if (pid <= 0) return 0;
+    std::string seen;
+    EXPECT_TRUE(read_until(out, "Name of output file", seen));
+    auto begun = std::chrono::steady_clock::now();
+    seen.erase(0, seen.find("Name of output file"));   // the start-up's load said "Ready" too
+    EXPECT_TRUE(read_until(out, "Ready", seen)) << seen;
+    auto ended = std::chrono::steady_clock::now();
+    read_until(out, "", seen);
+    close(out);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(ended - begun).count());
+}
+
 // Runs the program to its end (its input runs out); its whole output.
 std::string run_through(const std::string& dir, const std::string& keys) {
     int out = -1;
@@ -144,12 +163,12 @@ TEST(KilledSave, NameAlwaysHoldsAWholeDatabase) {
     ASSERT_FALSE(t.path().empty());
     const std::string dir = t.path(), db = dir + "/DISKOMAT.DIR", bak = dir + "/DISKOMAT.BAK";
     write_default_config(dir);
-    // Four disks of 400 files each, with comments: about 80 KB to save.
+    // Four disks of 300 files each, with comments: about 60 KB to save.
     sample::tables(3000, 20, 300);
     for (const char* name : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}) {
-        uint16_t d = sample::disk(name, 1474560, 1024, 400, 0, 0x58A6, 'N');
+        uint16_t d = sample::disk(name, 1474560, 1024, 300, 0, 0x58A6, 'N');
         sample::file("", "ID", d, 0);
-        for (int i = 0; i < 400; ++i) sample::file("FILE", "TXT", d, 0, i, 0x58A6, 0, "kept through every kill");
+        for (int i = 0; i < 300; ++i) sample::file("FILE", "TXT", d, 0, i, 0x58A6, 0, "kept through every kill");
     }
     {
         FILE* f = std::fopen(db.c_str(), "wb");
@@ -159,16 +178,20 @@ TEST(KilledSave, NameAlwaysHoldsAWholeDatabase) {
         std::fclose(f);
     }
     freetabs();
+    // Every whole database the name has held, as bytes: what the kills may
+    // leave under the backup name.
+    std::set<std::string> whole = {slurp(db)};
+    // The kills fall anywhere from the name prompt to a little after the
+    // time a whole save takes on this machine, as one run measures it.
+    long window = savetime(dir, add_and_save("FIRST")) * 5 / 4;
 
     bool ok = false;
     Database last = read_database(db, ok);
     ASSERT_TRUE(ok);
-    // Every whole database the name has held, as bytes: what the kills may
-    // leave under the backup name.
     std::string lastbytes = slurp(db);
-    std::set<std::string> whole = {lastbytes};
+    whole.insert(lastbytes);
     std::mt19937 random(20240506);
-    std::uniform_int_distribution<long> when(0, LATEST_KILL_US);
+    std::uniform_int_distribution<long> when(0, window);
     int kept_old = 0, mid_save = 0, saved_new = 0;   // what the kills left
     for (int run = 0; run < KILLS; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -208,8 +231,8 @@ TEST(KilledSave, NameAlwaysHoldsAWholeDatabase) {
         // the new database and one for the backup at most.
         EXPECT_LE(temporary_files(dir).size(), 2u);
     }
-    std::printf("kills: %d left the old database alone, %d the old one and temporary files, %d the new one\n",
-                kept_old, mid_save, saved_new);
+    std::printf("kills within %ld us: %d left the old database alone, %d the old one and temporary files, %d the new one\n",
+                window, kept_old, mid_save, saved_new);
     // The kills fell all over the save.
     EXPECT_GT(mid_save, 0);
     EXPECT_GT(saved_new, 0);
