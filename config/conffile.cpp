@@ -116,10 +116,11 @@ bool readmacros(Reader& r) {
 bool readnumbers(Reader& r) {
     uint16_t maxfiles, maxdisks, maxsubdirs;
     if (!r.word(maxfiles)) return false;
-    // Tables of no entries cannot take the root entry or a first file.
+    // Tables of no entries cannot take the root entry, a first file or a
+    // first disk.
     cfg.maxfiles = maxfiles == 0 ? 1 : maxfiles;
     if (!r.word(maxdisks)) return false;
-    cfg.maxdisks = maxdisks;
+    cfg.maxdisks = maxdisks == 0 ? 1 : maxdisks;
     if (!r.word(maxsubdirs)) return false;
     cfg.maxsubdirs = maxsubdirs == 0 ? 1 : maxsubdirs;
     if (!r.word(cfg.prwidth) || !r.word(cfg.pagelines) || !r.word(cfg.datestyle)) return false;

@@ -163,12 +163,13 @@ void asklimits() {
         number(LIMIT, 0);
         scrnewline(1);
     }
-    // A table of no entries could not even hold a disk's root entry.
+    // A table of no entries could not even hold a disk's root entry (nor
+    // one disk).
     cfg.maxfiles = files == 0 ? 1 : files;
     uint16_t subdirs = asknumber("Enter max number of subdirectories (at least 1)", cfg.maxsubdirs);
     cfg.maxsubdirs = subdirs == 0 ? 1 : subdirs > LIMIT ? LIMIT : subdirs;
     uint16_t disks = asknumber("Enter max number of disks", cfg.maxdisks);
-    cfg.maxdisks = disks > LIMIT ? LIMIT : disks;
+    cfg.maxdisks = disks == 0 ? 1 : disks > LIMIT ? LIMIT : disks;
 }
 
 void asklibraries(char libdefault) {

@@ -63,10 +63,11 @@ void AnsiOut::put(uint8_t c) {
 }
 
 void AnsiOut::text(uint8_t c) {
-    if (c == '\n') {
-        newline();
-        return;
-    }
+    if (c == '\n') newline();
+    else glyph(c);
+}
+
+void AnsiOut::glyph(uint8_t c) {
     host::append_glyph(bytes_, c);
     put(c);
 }

@@ -36,6 +36,8 @@ public:
     // A character of text: a line feed starts a new line, any other byte
     // shows its code-page-437 glyph (control bytes are never acted on).
     void text(uint8_t c);
+    // Any byte as its glyph, a line feed included.
+    void glyph(uint8_t c);
     // The SGR sequence of attribute 0 normal, 1 highlight or 2 status.
     void attribute(Attr which);
     void newline();                      // CR LF

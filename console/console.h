@@ -16,7 +16,9 @@
 
 #include "host/heap.h"
 
-enum : int { MSG_BOTTOM = 1, MSG_QUIET = 2, MSG_NOWAIT = 4, MSG_NOLF = 8 };
+// MSG_NAME: the text came from a disk or a file and is shown as scrname
+// shows it.
+enum : int { MSG_BOTTOM = 1, MSG_QUIET = 2, MSG_NOWAIT = 4, MSG_NOLF = 8, MSG_NAME = 16 };
 
 // Key codes: an ordinary key is its character (1..255); an extended key is
 // its scan code * 256.
@@ -88,10 +90,12 @@ void scrspaces(int16_t n, int toscreen);
 void scrputc(uint8_t c, int toscreen);
 void scrputs(const char* text, int toscreen);
 void scrline(const char* text, int toscreen);
+// Text that came from a disk, an archive or a file (a label, a file or
+// member name, a path): on the screen every byte shows its code-page-437
+// glyph in every mode, control bytes included, and nothing in it is taken
+// as markup or a line end; the report stream gets the bytes as they are.
+void scrname(const char* text, int toscreen);
 void scrputhl(const char* text);
-// Writes text that came from a disk (a name, a label, a path) character by
-// character, so its bytes are shown and never taken as highlight markup.
-void putname(const char* text);
 void scrfield(int16_t width, const char* text, int toscreen);
 void scrfieldhl(int16_t width, const char* text);
 void scrnewline(int toscreen);

@@ -188,6 +188,33 @@ void scrline(const char* text, int toscreen) {
     scrnewline(toscreen);
 }
 
+namespace {
+
+// Writes outside text byte by byte as character cells, in the normal or
+// the highlight attribute: the one road of names, labels and paths onto
+// the screen.
+void cells(const char* text, bool highlight) {
+    if (!directmode()) {
+        AnsiOut out;
+        if (highlight) out.attribute(Attr::highlight);
+        for (const char* p = text; *p; ++p) out.glyph(static_cast<uint8_t>(*p));
+        if (highlight) out.attribute(Attr::normal);
+        return;
+    }
+    scrscroll(length16(text));
+    uint8_t attr = highlight ? con.highlight : con.attr;
+    for (const char* p = text; *p; ++p) store(static_cast<uint8_t>(*p), attr);
+    host::console().touched();
+}
+
+}  // namespace
+
+void scrname(const char* text, int toscreen) {
+    if (text == nullptr) return;
+    if (!toscreen) toreport(text);
+    else cells(text, false);
+}
+
 void scrputhl(const char* text) {
     if (text == nullptr) return;
     if (!directmode()) {
@@ -227,7 +254,8 @@ void field(int16_t width, const char* text, int toscreen, bool highlight) {
                 cut = true;
                 break;
             }
-            out.text(static_cast<uint8_t>(*p));
+            // A field is one line whatever it holds.
+            out.glyph(static_cast<uint8_t>(*p));
         }
         if (highlight) out.attribute(Attr::normal);
     } else {
@@ -330,7 +358,8 @@ int putmsg(const char* text, int options) {
     if (!(options & MSG_QUIET)) scrbeep();
     if (options & MSG_BOTTOM) scrgoto(0, con.rows - 1, 1);
     else if (!(options & MSG_NOLF)) scrnewline(1);
-    scrputhl(text ? text : "");
+    if (options & MSG_NAME) cells(text ? text : "", true);
+    else scrputhl(text ? text : "");
     screol(1);
     if (options & MSG_NOWAIT) return 0;
     scrputhl(" - hit any key");
@@ -351,7 +380,3 @@ void conopen() {
 }
 
 void conflush() { host::console().flush(); }
-
-void putname(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) scrputc(static_cast<uint8_t>(*p), 1);
-}

@@ -1,11 +1,12 @@
 // Saving the catalogue: dbwrite lays out the tables, putdkm is the W command
 // around it (name, .BAK handling, overwrite question, the messages).
 //
-// The new file is written beside the old one under a temporary name and put
-// in place only once it is complete on disk (host::OutFile), so a full disk
-// or a write error never costs the last good database: without .BAK files
-// the old file stays until the new one replaces it whole; with them, the old
-// file that was moved to the .BAK name is moved back when the save fails.
+// The name never stands empty, so that neither a failed save nor a killed
+// one (power cut, kill -9) costs the last good database: the .BAK file is
+// made from the old file while the old file keeps its name (a second link
+// to it, or a copy, put over the .BAK name), and the new file is written
+// beside the old one under a temporary name and put in place only once it
+// is complete on disk (host::OutFile).
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -29,21 +30,23 @@ bool samename(const char* a, const char* b) {
     return *a == *b;
 }
 
-// Moves the existing file to the backup name, as the user asked for .BAK
-// files; false (after the message) when the save must not go on.
+// Keeps the existing file as the backup, as the user asked for .BAK files;
+// false (after the message) when the save must not go on.
 bool makebackup(const char* name, const char* bak) {
-    if (host::file_exists(bak)) {
-        if (!host::remove_file(bak)) {
-            putmsg("Unable to erase old .BAK file, new file not saved", 0);
-            return false;
-        }
-        scrputs("Erasing old .BAK file", 1);
-        scrnewline(1);
+    bool hadbak = host::file_exists(bak);
+    host::BackupResult made = host::backup_file(name, bak);
+    if (made == host::BackupResult::noreplace && hadbak) {
+        putmsg("Unable to erase old .BAK file, new file not saved", 0);
+        return false;
     }
-    if (!host::rename_file(name, bak)) {
+    if (made != host::BackupResult::made) {
         std::snprintf(msgbuf, sizeof msgbuf, "Unable to rename %s as %s, new file not saved", name, bak);
         putmsg(msgbuf, 0);
         return false;
+    }
+    if (hadbak) {
+        scrputs("Erasing old .BAK file", 1);
+        scrnewline(1);
     }
     scrputs("Old file renamed ", 1);
     scrputs(bak, 1);
@@ -114,11 +117,9 @@ void putdkm() {
     }
     if (chkdrive(name) != 0) return;
 
-    bool moved = false;
     if (host::file_exists(name)) {
         if (cfg.makebak) {
             if (!makebackup(name, bak.get())) return;
-            moved = true;
         } else {
             scrputs(name, 1);
             scrputs(" already exists, OK to overwrite it (Y/N)? ", 1);
@@ -128,16 +129,7 @@ void putdkm() {
             }
         }
     }
-    if (!writefile(name)) {
-        // The last good database goes back under its own name, and the
-        // screen, which said it was renamed, says so.
-        if (moved && host::rename_file(bak.get(), name)) {
-            scrputs("Old file put back as ", 1);
-            scrputs(name, 1);
-            scrnewline(1);
-        }
-        return;
-    }
+    if (!writefile(name)) return;
     scrputs("\nReady", 1);
     scrnewline(1);
     cat.unsaved = false;

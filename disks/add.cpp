@@ -278,7 +278,7 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
     if (name[0] == '\0') return Step::next;
     // Step 8.
     scrputs("Volume name: ", 1);
-    putname(name);
+    scrname(name, 1);
     scrnewline(1);
 
     const uint16_t firstfile = cat.nf, firstdir = cat.ns;

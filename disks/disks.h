@@ -34,8 +34,10 @@ bool retrydrive(char letter);
 void getdrives();
 // One directory search: records (show 0) or lists (show 1) files, collects
 // subdirectory names, or looks up the label. The result is a heap block the
-// caller frees with dkmfree. Recording files, *end (when given) tells
-// whether a limit or low memory ended the search.
+// caller frees with dkmfree. A directory that cannot be read is reported
+// ("Unable to read directory ") by the search for its files, whose result
+// then begins with 'U'. Recording files, *end (when given) tells whether a
+// limit or low memory ended the search.
 char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end = nullptr);
 // Walks a whole tree from `path` (drive and trailing backslash); cut_short
 // when a limit or low memory stopped it before the whole tree was recorded.

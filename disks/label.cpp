@@ -58,7 +58,7 @@ void labelcmd() {
         scrputs("\nDisk is not labeled", 1);
     } else {
         scrputs("\nVolume name: ", 1);
-        putname(label);
+        scrname(label, 1);
         dkmfree(label);
     }
     dkmfree(putlabel(idrive.root[0]));

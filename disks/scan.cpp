@@ -110,7 +110,21 @@ bool dosmatch(const std::string& pattern, const std::string& name) {
 
 void listline(const char* text) {
     pagerline();
-    putname(text);
+    scrname(text, 1);
+    scrnewline(1);
+}
+
+// File mode's first byte of the result when the directory could not be
+// read at all (no permission, gone meanwhile): the line saying so is shown,
+// and nothing below the directory can be reached.
+constexpr char UNREADABLE = 'U';
+
+void unreadable(const char* spec) {
+    std::string dir = spec;
+    dir.resize(dir.find_last_of("\\/") + 1);
+    pagerline();
+    scrputs("Unable to read directory ", 1);
+    scrname(dir.c_str(), 1);
     scrnewline(1);
 }
 
@@ -129,7 +143,7 @@ char* labelmode(const char* spec, int show) {
     raw.resize(DISKNAME_LEN, ' ');
     if (show) {
         scrputs("Volume label is ", 1);
-        putname(raw.c_str());
+        scrname(raw.c_str(), 1);
         scrnewline(1);
         return nullptr;
     }
@@ -213,7 +227,14 @@ char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
     std::unique_ptr<host::Drive> hostdir = where.letter ? nullptr : host::host_directory(where.hostdir);
     host::Drive* drive = where.letter ? host::drive(where.letter) : hostdir.get();
     std::vector<host::DirEntry> entries;
-    if (drive == nullptr || !drive->list(where.dir, entries)) entries.clear();
+    if (drive == nullptr || !drive->list(where.dir, entries)) {
+        entries.clear();
+        // Said once, by the search for the files.
+        if (!subdirs) {
+            unreadable(spec);
+            found[0] = UNREADABLE;
+        }
+    }
 
     std::string names;   // subdirectory mode: each name and its NUL
     const uint8_t wanted = static_cast<uint8_t>(mode) | 0x21;
@@ -235,7 +256,7 @@ char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
         if (show) {
             pagerline();
             scrspaces(2, 1);
-            putname(entry.name.c_str());
+            scrname(entry.name.c_str(), 1);
             scrnewline(1);
             keywaiting();
             continue;
@@ -275,7 +296,7 @@ SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
     std::string sub = path + name;
     if (sub.size() + 1 + 3 >= WORKSTRING) {
         pagerline();
-        putname(sub.c_str());
+        scrname(sub.c_str(), 1);
         scrline(" - path too long, not entered", 1);
         return {};
     }
@@ -317,13 +338,16 @@ ScanEnd dkmifl(const char* path, int show) {
         walkerror();
         return ScanEnd::cut_short;
     }
-    if (found[0] != 'F') {
+    bool readable = found[0] != UNREADABLE;
+    if (found[0] != 'F' && readable) {
         pagerline();
         scrputs("No files found in ", 1);
-        putname(spec.c_str());
+        scrname(spec.c_str(), 1);
         scrnewline(1);
     }
     dkmfree(found);
+    // A directory that cannot be read leaves the disk not recorded whole.
+    if (!readable) return ScanEnd::cut_short;
     // A limit ends only the level where it is met: the subdirectories found
     // here are still tried, as the levels above go on with theirs.
     std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FindMode::subdirs, show), dkmfree);

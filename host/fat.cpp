@@ -22,6 +22,14 @@ constexpr uint8_t kAttrLongName = 0x0F;
 
 bool is_long_name(uint8_t attr) { return (attr & 0x3F) == kAttrLongName; }
 
+// Bytes that would change the meaning of a path or pattern built from the
+// name, and a NUL, which would end it, are shown as "_". Other control
+// bytes stay, as DOS reports them: the screen shows them as their glyphs.
+uint8_t safe_name_byte(uint8_t c) {
+    if (c == 0 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return '_';
+    return c;
+}
+
 std::string slot_name(const uint8_t* slot) {
     std::string base, ext;
     for (int i = 0; i < 8; ++i) {

@@ -3,12 +3,17 @@
 // (FAT, CD-ROM).
 #include "host/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <random>
+#include <vector>
 
 #include "host/dospath.h"
 #include "host/drivemap.h"
@@ -18,6 +23,130 @@
 namespace host {
 
 namespace {
+
+// The test that kills a save at every point slows the save down: with
+// DKM_TEST_SAVE_PAUSE set, each step of it waits that many microseconds.
+void step() {
+    static const long pause = [] {
+        const char* value = std::getenv("DKM_TEST_SAVE_PAUSE");
+        return value ? std::strtol(value, nullptr, 10) : 0L;
+    }();
+    if (pause <= 0) return;
+    struct timespec wait {pause / 1000000, pause % 1000000 * 1000};
+    nanosleep(&wait, nullptr);
+}
+
+// Temporary files live beside the file they stand in for, named after it:
+// ".NAME." and six letters or digits. The leading dot keeps them out of
+// every listing and scan.
+constexpr size_t kTempTail = 6;
+constexpr char kTempLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string dir_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string base_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string temp_name(const std::string& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    std::string name = dir_of(target) + "." + base_of(target) + ".";
+    for (size_t i = 0; i < kTempTail; ++i) name += kTempLetters[random() % (sizeof kTempLetters - 1)];
+    return name;
+}
+
+bool is_temp_of(const std::string& entry, const std::string& base) {
+    std::string head = "." + base + ".";
+    if (entry.size() != head.size() + kTempTail || entry.compare(0, head.size(), head) != 0) return false;
+    for (size_t i = head.size(); i < entry.size(); ++i)
+        if (std::strchr(kTempLetters, entry[i]) == nullptr) return false;
+    return true;
+}
+
+// Removes the temporary files of `target` that a killed save left behind,
+// so they never pile up.
+void remove_leftovers(const std::string& target) {
+    std::string dir = dir_of(target), base = base_of(target);
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d))
+        if (is_temp_of(e->d_name, base)) stale.push_back(dir + e->d_name);
+    closedir(d);
+    for (const std::string& path : stale) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    }
+}
+
+// Creates a new temporary file for `target`; its descriptor, or -1.
+int create_temp(const std::string& target, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temp_name(target);
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t put = ::write(fd, p, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// Flushes the directory that holds `path`: a rename is only safe on disk
+// once its directory is.
+void sync_dir_of(const std::string& path) {
+    std::string dir = dir_of(path);
+    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+}
+
+// A second name for the file `from` under a temporary name for `target`.
+bool link_temp(const std::string& from, const std::string& target, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temp_name(target);
+        if (link(from.c_str(), name.c_str()) == 0) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+// The bytes of `from`, flushed, in a new temporary file for `target`.
+bool copy_temp(const std::string& from, const std::string& target, std::string& name) {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    int out = fstat(in, &st) == 0 && S_ISREG(st.st_mode) ? create_temp(target, st.st_mode & 07777, name) : -1;
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        ok = write_all(out, buffer, static_cast<size_t>(got));
+        step();
+    }
+    close(in);
+    if (out < 0) return false;
+    ok = ok && fsync(out) == 0;
+    ok = close(out) == 0 && ok;
+    if (!ok) unlink(name.c_str());
+    return ok;
+}
 
 class HostInFile : public InFile {
 public:
@@ -76,21 +205,15 @@ public:
         if (!committed_) unlink(temp_.c_str());
     }
     bool write(const void* data, size_t n) override {
-        const char* p = static_cast<const char*>(data);
-        while (!failed_ && n > 0) {
-            ssize_t put = ::write(fd_, p, n);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) failed_ = true;  // a full disk or an I/O error: nothing more goes in
-            else {
-                p += put;
-                n -= static_cast<size_t>(put);
-            }
-        }
+        // A full disk or an I/O error: nothing more goes in.
+        if (!failed_ && !write_all(fd_, static_cast<const char*>(data), n)) failed_ = true;
+        step();
         return !failed_;
     }
     bool commit() override {
         if (failed_ || committed_ || fd_ < 0) return false;
         bool ok = fsync(fd_) == 0;
+        step();
         ok = close(fd_) == 0 && ok;
         fd_ = -1;
         if (!ok || rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -98,13 +221,8 @@ public:
             return false;
         }
         committed_ = true;
-        // The rename is only safe on disk once the directory is.
-        std::string dir = target_.substr(0, target_.rfind('/') + 1);
-        int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            fsync(dfd);
-            close(dfd);
-        }
+        step();
+        sync_dir_of(target_);
         return true;
     }
 
@@ -173,11 +291,9 @@ std::unique_ptr<OutFile> open_out(const std::string& path) {
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return nullptr;  // never replace a directory or a device
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = dir + "." + base + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    remove_leftovers(target);
+    std::string temp;
+    int fd = create_temp(target, 0600, temp);
     if (fd < 0) return nullptr;
     mode_t mode;
     if (exists) {
@@ -188,7 +304,25 @@ std::unique_ptr<OutFile> open_out(const std::string& path) {
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
+    step();
     return std::make_unique<HostOutFile>(fd, temp, target);
+}
+
+BackupResult backup_file(const std::string& path, const std::string& bak) {
+    std::string from, to;
+    if (!locate_host(path, false, from) || !locate_host(bak, true, to)) return BackupResult::nocopy;
+    remove_leftovers(to);
+    std::string temp;
+    if (!link_temp(from, to, temp) && !copy_temp(from, to, temp)) return BackupResult::nocopy;
+    step();
+    bool replaced = rename(temp.c_str(), to.c_str()) == 0;
+    // When the backup already was the same file (a save killed before it
+    // replaced the name), the rename leaves both names: the temporary one
+    // goes.
+    unlink(temp.c_str());
+    if (!replaced) return BackupResult::noreplace;
+    step();
+    return BackupResult::made;
 }
 
 bool file_exists(const std::string& path) {

@@ -33,9 +33,11 @@ std::unique_ptr<InFile> open_in(const std::string& path);
 std::unique_ptr<InFile> memory_file(std::string bytes);
 
 // A file being written. Nothing replaces the target until commit() succeeds:
-// the bytes go to a temporary file beside it, which commit() flushes to disk
-// and renames into place. Destroyed without commit(), the temporary file is
-// removed and the target is untouched.
+// the bytes go to a temporary file beside it (".NAME." and six letters or
+// digits), which commit() flushes to disk and renames into place, and then
+// the directory is flushed. Destroyed without commit(), the temporary file
+// is removed and the target is untouched. A temporary file that a killed
+// process left beside the target is removed when the next one is made.
 class OutFile {
 public:
     virtual ~OutFile() = default;
@@ -47,6 +49,15 @@ public:
 // Opens `path` for output; null when it cannot be created there (no such
 // directory, a FAT volume, no permission).
 std::unique_ptr<OutFile> open_out(const std::string& path);
+
+// How making a backup went.
+enum class BackupResult { made, nocopy, noreplace };
+// Makes `bak` hold the bytes of the file `path` without ever taking the
+// name `path` away: a hard link of it (or, where the file system refuses
+// links, a flushed copy) under a temporary name beside `bak`, renamed over
+// `bak`. `nocopy`: neither could be made; `noreplace`: the rename over
+// `bak` failed. In both cases `bak` is as it was.
+BackupResult backup_file(const std::string& path, const std::string& bak);
 
 // Whole-file operations on mapped paths.
 bool file_exists(const std::string& path);

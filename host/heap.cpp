@@ -22,7 +22,10 @@ bool budget_allows(size_t bytes) {
 
 void* allocate(size_t bytes) {
     if (!budget_allows(bytes)) return nullptr;
-    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + bytes));
+    // A block of no bytes still gets one, so that its pointer lies inside
+    // the memory it stands for rather than one past it.
+    size_t payload = bytes == 0 ? 1 : bytes;
+    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + payload));
     if (header == nullptr) return nullptr;
     header->bytes = bytes;
     live_bytes += bytes;

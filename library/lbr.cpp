@@ -19,7 +19,7 @@ constexpr uint32_t SECTOR = 128;
 // Errors of this reader: the text as a notice, then the path as the error.
 void lbrerror(const char* text, const char* path) {
     putmsg(text, MSG_QUIET | MSG_NOWAIT);
-    putmsg(path, MSG_NOLF);
+    putmsg(path, MSG_NOLF | MSG_NAME);
 }
 
 // A blank-padded field without its trailing blanks.
@@ -78,7 +78,7 @@ ScanEnd lbrscan(host::InFile& f, const char* path) {
         valid = textdates || std::memcmp(e + 1, "           ", 11) == 0;
     }
     if (!valid) {
-        putname(path);
+        scrname(path, 1);
         scrline(" is not a valid Novosielski .LBR file", 1);
         return ScanEnd::complete;
     }

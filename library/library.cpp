@@ -63,7 +63,7 @@ std::string libpath(const char* spec, const char* name) {
 
 void libnoopen(const std::string& path) {
     scrputs("Unable to open ", 1);
-    putname(path.c_str());
+    scrname(path.c_str(), 1);
     scrnewline(1);
 }
 
@@ -80,8 +80,8 @@ ScanEnd libread(const char* spec, const char* name, ScanEnd (*walk)(host::InFile
 
 void libcorrupt(const libscan& scan, const char* message) {
     std::string dir = libpath(scan.spec, "");
-    putname(dir.c_str());
-    putname(scan.name);
+    scrname(dir.c_str(), 1);
+    scrname(scan.name, 1);
     scrputs(message, 1);
     scrnewline(1);
 }

@@ -1,10 +1,13 @@
 // LZH (LZH, LZS): the chain of member headers of LHarc and LHA, header
-// levels 0, 1 and 2. Each level says where the next header starts: level 0
+// levels 0 to 3. Each level says where the next header starts: level 0
 // after its header and the packed data, level 1 after its header, its
-// extended headers and the packed data (one skip size covers both), level 2
-// after its whole header (extended headers included) and the packed data.
+// extended headers and the packed data (one skip size covers both), levels
+// 2 and 3 after their whole header (extended headers included) and the
+// packed data. Level 3 is level 2 with 32-bit sizes: the header length at
+// offset 24 and the size field of each extended header are four bytes.
 // The file name comes from the file-name extended header when there is one;
-// directory names are dropped like any stored path.
+// directory names are dropped like any stored path. A member larger than
+// 4 GiB has its sizes in a 64-bit extended header.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -19,55 +22,92 @@ namespace {
 
 constexpr const char* CORRUPT = " is corrupted or not an LZH archive";
 constexpr uint8_t EXT_FILENAME = 0x01;
+constexpr uint8_t EXT_SIZES64 = 0x42;
 // Path separators inside stored names: DOS, Unix, and the 0FFh LHA uses.
 constexpr const char* SEPARATORS = "\\/\xFF";
+// OS-9/68k LHA writes level-2 headers whose length field is two bytes
+// short of the header it wrote.
+constexpr uint8_t OS_OS9 = 'K';
+constexpr uint64_t OS9_SHORTFALL = 2;
 
-// A member's stored name as the headers give it.
-struct storedname {
-    char text[512];
+// What the headers of one member said beyond the fixed fields.
+struct Extended {
+    char name[512] = {};       // the stored name, path included
+    uint64_t end = 0;          // where the last extended header ends
+    bool sizes64 = false;      // the 64-bit sizes below were given
+    uint64_t packed = 0, size = 0;
 };
 
-// Walks extended headers starting at `pos`, the first of size `first`,
-// none of them reaching past `limit`; a file-name header replaces `name`.
-bool readexts(host::InFile& f, uint64_t pos, uint16_t first, uint64_t limit, storedname& name) {
-    uint16_t size = first;
+uint64_t getsize(const uint8_t* p, unsigned width) { return width == 4 ? get32(p) : get16(p); }
+
+// Walks extended headers starting at `pos`, the first of size `first`, each
+// ending in the `width`-byte size of the next one, none of them reaching
+// past `limit`; a file-name header replaces the stored name.
+bool readexts(host::InFile& f, uint64_t pos, uint64_t first, uint64_t limit, unsigned width, Extended& out) {
+    uint64_t size = first;
     while (size != 0) {
         // Type byte and the next header's size at least.
-        if (size < 3 || pos + size > limit || !seekto(f, pos)) return false;
+        if (size < 1u + width || size > limit || pos > limit - size || !seekto(f, pos)) return false;
         uint8_t type;
         if (!readall(f, &type, 1)) return false;
+        uint64_t data = size - 1 - width;
         if (type == EXT_FILENAME) {
-            size_t n = std::min<size_t>(size - 3u, sizeof name.text - 1);
-            if (!readall(f, name.text, n)) return false;
-            name.text[n] = '\0';
+            size_t n = static_cast<size_t>(std::min<uint64_t>(data, sizeof out.name - 1));
+            if (!readall(f, out.name, n)) return false;
+            out.name[n] = '\0';
+        } else if (type == EXT_SIZES64) {
+            uint8_t sizes[16];
+            if (data < sizeof sizes || !readall(f, sizes, sizeof sizes)) return false;
+            out.sizes64 = true;
+            out.packed = get64(sizes);
+            out.size = get64(sizes + 8);
         }
-        uint8_t next[2];
-        if (!seekto(f, pos + size - 2) || !readall(f, next, 2)) return false;
+        uint8_t next[4];
+        if (!seekto(f, pos + size - width) || !readall(f, next, width)) return false;
         pos += size;
-        size = get16(next);
+        size = getsize(next, width);
     }
+    out.end = pos;
     return true;
 }
+
+// The name a member is catalogued under: LHA for UNIX stores a symbolic
+// link as a member without data (method -lhd-) named "link|target", and the
+// member is the link itself. Then any stored path is dropped.
+char* membername(const uint8_t* method, Extended& ext) {
+    if (std::memcmp(method, "-lhd-", 5) == 0) {
+        if (char* bar = std::strchr(ext.name, '|')) *bar = '\0';
+    }
+    char* stored = basename_of(ext.name, SEPARATORS);
+    upcase(stored);
+    return stored;
+}
+
+// The size field of the catalogue holds 32 bits: larger members get the
+// largest size it can hold rather than their low 32 bits.
+uint32_t clamped(uint64_t size) { return static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)); }
+
+uint64_t plus(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
 }  // namespace
 
 ScanEnd lzhscan(host::InFile& f, const char* spec, const char* name) {
     libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
-    uint8_t h[26];
-    storedname member;
+    uint8_t h[32];
     for (;;) {
         uint64_t start = f.tell();
         if (!readall(f, h, 1)) break;
         if (h[0] == 0) return ScanEnd::complete;   // the end mark
         if (!readall(f, h + 1, 21)) break;
         uint8_t level = h[20];
-        uint32_t packed = get32(h + 7), size = get32(h + 11);
+        uint64_t packed = get32(h + 7), size = get32(h + 11);
         uint16_t date = get16(h + 17), time = get16(h + 15);
         uint64_t next = 0;
+        Extended ext;
         if (level == 0 || level == 1) {
             uint8_t namelen = h[21];
-            if (!readall(f, member.text, namelen)) break;
-            member.text[namelen] = '\0';
+            if (!readall(f, ext.name, namelen)) break;
+            ext.name[namelen] = '\0';
             uint64_t base = start + 2 + h[0];   // end of the basic header
             if (level == 0) {
                 // A header size too small for the name is ignored: the data
@@ -77,25 +117,35 @@ ScanEnd lzhscan(host::InFile& f, const char* spec, const char* name) {
                 // Name, CRC, system id and the first extended header's size.
                 uint8_t tail[2];
                 if (h[0] < 25u + namelen || !seekto(f, base - 2) || !readall(f, tail, 2) ||
-                    !readexts(f, base, get16(tail), base + packed, member))
+                    !readexts(f, base, get16(tail), base + packed, 2, ext))
                     break;
-                next = base + packed;
+                next = ext.sizes64 ? plus(ext.end, ext.packed) : base + packed;
             }
-        } else if (level == 2) {
-            uint16_t headersize = get16(h);
-            member.text[0] = '\0';
-            if (headersize < 26 || !readall(f, h + 22, 4) ||
-                !readexts(f, start + 26, get16(h + 24), start + headersize, member))
+        } else if (level == 2 || level == 3) {
+            const unsigned width = level == 2 ? 2 : 4;
+            const unsigned fixed = level == 2 ? 26 : 32;   // the header before its extended headers
+            if (!readall(f, h + 22, fixed - 22)) break;
+            // Level 3 puts the width of its size fields where level 2 has
+            // the header length.
+            if (level == 3 && get16(h) != 4) break;
+            uint64_t headersize = level == 2 ? get16(h) : get32(h + 24);
+            uint64_t first = level == 2 ? get16(h + 24) : get32(h + 28);
+            // An OS-9 header may reach two bytes past its length field; it
+            // is taken to do so only when its extended headers end exactly
+            // there, so a right length from that system reads as written.
+            uint64_t reach = h[23] == OS_OS9 && level == 2 ? OS9_SHORTFALL : 0;
+            ext.name[0] = '\0';
+            if (headersize < fixed || !readexts(f, start + fixed, first, start + headersize + reach, width, ext))
                 break;
-            next = start + headersize + packed;
-            // Level 2 stamps are Unix times.
+            uint64_t end = ext.end == start + headersize + reach ? ext.end : start + headersize;
+            next = plus(end, ext.sizes64 ? ext.packed : packed);
+            // These levels stamp Unix times.
             host::dos_datetime(static_cast<time_t>(get32(h + 15)), date, time);
         } else {
             break;
         }
-        char* stored = basename_of(member.text, SEPARATORS);
-        upcase(stored);
-        if (!newmember(scan, stored, date, time, size) || !memberdone()) return ScanEnd::cut_short;
+        if (ext.sizes64) size = ext.size;
+        if (!newmember(scan, membername(h + 2, ext), date, time, clamped(size)) || !memberdone()) return ScanEnd::cut_short;
         if (!seekto(f, next)) break;
     }
     libcorrupt(scan, CORRUPT);

@@ -207,6 +207,7 @@ TEST(ConfFile, ValuesTheProgramCannotUseAreNotTaken) {
     con.mode = 1, con.segment = 0xB000;
     std::string f = defaultfile();
     f.replace(NUMBERS, 2, word(0));                           // maxfiles 0
+    f.replace(NUMBERS + 2, 2, word(0));                       // maxdisks 0
     f.replace(NUMBERS + 4, 2, word(0));                       // maxsubdirs 0
     f.replace(NUMBERS + 14, 2, word(0xB800));                 // segment
     f.replace(NUMBERS + 16, 2, word(9));                      // no such screen mode
@@ -218,6 +219,7 @@ TEST(ConfFile, ValuesTheProgramCannotUseAreNotTaken) {
     ASSERT_EQ(parse(f), ConfRead::ok);
     EXPECT_EQ(cfg.maxfiles, 1);
     EXPECT_EQ(cfg.maxsubdirs, 1);
+    EXPECT_EQ(cfg.maxdisks, 1);
     EXPECT_EQ(con.mode, 1);
     EXPECT_EQ(con.segment, 0xB000);
     EXPECT_EQ(con.rows, 25);

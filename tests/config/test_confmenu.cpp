@@ -183,6 +183,7 @@ TEST(ConfMenu, NumbersAreCappedAndTakenAsTheirLow16Bits) {
         {"0 subdirectories", with(&Answers::subdirs, "0\r", dos()), 3000, 1, 300, 80, false},
         {"20000 subdirectories", with(&Answers::subdirs, "20000\r", dos()), 3000, 16379, 300, 80, false},
         {"20000 disks", with(&Answers::disks, "20000\r", dos()), 3000, 600, 16379, 80, false},
+        {"0 disks", with(&Answers::disks, "0\r", dos()), 3000, 600, 1, 80, false},
         {"70000 columns", with(&Answers::width, "70000\r", dos()), 3000, 600, 300, 4464, false},
         {"65537 files", with(&Answers::files, "65537\r", dos()), 1, 600, 300, 80, false},
         {"0 files", with(&Answers::files, "0\r", dos()), 1, 600, 300, 80, false},

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "host/cp437.h"
 #include "tests/support/testconsole.h"
 
 namespace {
@@ -14,6 +16,20 @@ namespace {
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
+}
+
+// What `write` sends to the report stream.
+std::string reported(void (*write)()) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    con.report = out;
+    write();
+    std::fclose(out);
+    con.report = nullptr;
+    std::string text(buffer, size);
+    free(buffer);
+    return text;
 }
 
 constexpr char HL[] = "\x1b[0;1;1;37;40m";     // highlight with the built-in colours
@@ -192,26 +208,20 @@ TEST(Markup, OnlyScrputsInterpretsIt) {
     scrfield(1, "\f", 1);
     EXPECT_EQ(testcon::row(0).substr(0, 3), "\f\t\f");
     // The report stream gets markup unchanged.
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    con.report = out;
-    scrputs("\fA\tdd\n", 0);
-    std::fclose(out);
-    EXPECT_EQ(std::string(buffer, size), "\fA\tdd\n");
-    free(buffer);
+    EXPECT_EQ(reported([] { scrputs("\fA\tdd\n", 0); }), "\fA\tdd\n");
 }
 
 TEST(ModeZero, TextControlBytesAreShownNotSent) {
     struct Case {
         const char* text;
         std::string sent;
+        std::string field;   // what a field sends: it is one line whatever it holds
     } cases[] = {
-        {"a\x1b[2Jb", "a\xe2\x86\x90[2Jb"},     // ESC shows as its arrow glyph
-        {"x\ry", "x\xe2\x99\xaay"},            // CR as the note
-        {"bell\a", "bell\xe2\x80\xa2"},          // no bell from text
-        {"line\nnext", "line\r\nnext"},
-        {"\x81\xc9", "\xc3\xbc\xe2\x95\x94"},    // code page 437 letters and lines
+        {"a\x1b[2Jb", "a\xe2\x86\x90[2Jb", "a\xe2\x86\x90[2Jb"},     // ESC shows as its arrow glyph
+        {"x\ry", "x\xe2\x99\xaay", "x\xe2\x99\xaay"},                // CR as the note
+        {"bell\a", "bell\xe2\x80\xa2", "bell\xe2\x80\xa2"},            // no bell from text
+        {"line\nnext", "line\r\nnext", "line\xe2\x97\x99next"},
+        {"\x81\xc9", "\xc3\xbc\xe2\x95\x94", "\xc3\xbc\xe2\x95\x94"},    // code page 437 letters and lines
     };
     for (const Case& c : cases) {
         testcon::start(0);
@@ -220,7 +230,7 @@ TEST(ModeZero, TextControlBytesAreShownNotSent) {
         EXPECT_EQ(testcon::bells(), 0);
         testcon::start(0);
         scrfield(40, c.text, 1);
-        EXPECT_EQ(testcon::stream().substr(0, c.sent.size()), c.sent) << c.text;
+        EXPECT_EQ(testcon::stream().substr(0, c.field.size()), c.field) << c.text;
         testcon::start(0);
         scrputhl(c.text);
         EXPECT_EQ(testcon::stream(), std::string(HL) + c.sent + NORMAL) << c.text;
@@ -228,6 +238,37 @@ TEST(ModeZero, TextControlBytesAreShownNotSent) {
     testcon::start(0);
     scrputc(0x1b, 1);
     EXPECT_EQ(testcon::stream(), "\xe2\x86\x90");
+}
+
+// Names, labels and paths hold what the disk holds: every byte 0-31 and
+// 127 shows its glyph in every mode, on the same row, in scrname, in a
+// field and in a message, and goes unchanged into the report stream.
+TEST(OutsideText, EveryControlByteShowsItsGlyphInEveryMode) {
+    std::vector<uint8_t> bytes = {0x7F};
+    for (uint8_t b = 1; b < 0x20; ++b) bytes.push_back(b);
+    for (int mode = 0; mode <= 2; ++mode) {
+        for (uint8_t b : bytes) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", byte " + std::to_string(b));
+            const std::string text = std::string("A") + static_cast<char>(b) + "B";
+            const std::string cellsshown = text + "|" + text + "|" + text + " - hit any key";
+            std::string glyph;
+            host::append_glyph(glyph, b);
+            const std::string shown = "A" + glyph + "B";
+            testcon::start(mode);
+            scrname(text.c_str(), 1);
+            scrputs("|", 1);
+            scrfield(3, text.c_str(), 1);
+            scrputs("|", 1);
+            // Mode 0 sends the glyphs and not one control byte.
+            if (mode == 0) EXPECT_EQ(testcon::take_stream(), shown + "|" + shown + "|");
+            testcon::keys({' '});
+            putmsg(text.c_str(), MSG_NOLF | MSG_NAME | MSG_QUIET);
+            if (mode == 0) EXPECT_EQ(testcon::stream().rfind(HL + shown + NORMAL, 0), 0u);
+            EXPECT_EQ(testcon::row(0).substr(0, cellsshown.size()), cellsshown);
+            EXPECT_EQ(testcon::bells(), 0);
+        }
+    }
+    EXPECT_EQ(reported([] { scrname("a\nb\x1b", 0); }), "a\nb\x1b");
 }
 
 TEST(ModeZero, ControlSequencesOfTheLayer) {

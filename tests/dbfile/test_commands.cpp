@@ -452,18 +452,21 @@ TEST_F(Commands, SaveOntoAFullDiskReportsItAndKeepsTheOldDatabase) {
         testcon::keys({' '});
         putdkm();
         std::string out = shown();
+        // With backups the old file was kept as the .BAK file first, and
+        // it never left its own name.
+        std::vector<std::string> expected = prepared;
+        if (c.makebak) expected.insert(expected.begin(), "DISKOMAT.BAK");
         EXPECT_EQ(slurp(db()), old);
-        EXPECT_EQ(listing(dir), prepared);
+        EXPECT_EQ(listing(dir), expected);
+        if (c.makebak) EXPECT_EQ(slurp(bak()), old);
         undo();
         EXPECT_NE(out.find("Error writing file - hit any key"), std::string::npos) << out;
         EXPECT_EQ(out.find("Ready"), std::string::npos);
-        // With backups the old file was renamed first; the screen says it is back.
-        EXPECT_EQ(out.find("Old file put back as " + db().string()) != std::string::npos, c.makebak == 1) << out;
         EXPECT_TRUE(cat.unsaved);
         EXPECT_FALSE(cat.dbnamed);
         EXPECT_EQ(testcon::pending(), 0u);
-        EXPECT_EQ(listing(dir), before);
         EXPECT_EQ(slurp(db()), old);
+        fs::remove(bak());
     }
 }
 

@@ -85,8 +85,8 @@ TEST_F(CommandTest, DirListsHostPaths) {
     // In the directory itself, a bare pattern.
     fs::current_path(root);
     EXPECT_EQ(listed(dir("*.EXE")), drive);
-    // A folder that is not there lists nothing, as on a drive.
-    EXPECT_EQ(listed(dir("NOSUCH/*.*")), "Hit any key for main menu...");
+    // A folder that is not there is reported, as on a drive.
+    EXPECT_EQ(listed(dir("NOSUCH/*.*")), "Unable to read directory NOSUCH/\nHit any key for main menu...");
 
     fs::current_path(cwd);
     if (saved) setenv("HOME", home.c_str(), 1);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "disks/disks.h"
+#include "library/library.h"
 
 namespace disktest {
 namespace {
@@ -188,7 +189,8 @@ TEST_F(FatTest, DirectoryLeadingBackIntoItselfIsWalkedOnce) {
     std::vector<std::string> expected;
     for (int i = 1; i <= 20; ++i) expected.push_back((i < 10 ? "F0" : "F") + std::to_string(i));
     EXPECT_EQ(inloop, expected);
-    EXPECT_NE(output().find("No files found in A:\\LOOP\\BACK\\*.*"), std::string::npos);
+    // BACK is its own ancestor: the volume cannot list it, and says so.
+    EXPECT_NE(output().find("Unable to read directory A:\\LOOP\\BACK\\\n"), std::string::npos);
 }
 
 TEST_F(FatTest, LabelWrittenOnUnlabelledAndChangedOnLabelled) {
@@ -297,7 +299,7 @@ TEST_F(FatTest, ChangerOffersEachImageInTurn) {
 namespace disktest {
 namespace {
 
-TEST_F(FatTest, Byte255InANameBecomesABlank) {
+TEST_F(FatTest, NamesAreCutAtLineEndsAndByte255IsABlank) {
     struct Case {
         const char* stored;   // the 11 bytes of the directory entry
         const char* base;
@@ -305,9 +307,9 @@ TEST_F(FatTest, Byte255InANameBecomesABlank) {
     } cases[] = {
         {"ONE     TXT", "ONE", "TXT"},
         {"O\xFF" "E     TXT", "O E", "TXT"},
-        // (Line ends never arrive: the volume reader shows control bytes
-        // in names as "_".)
-        {"AB\rCD   TXT", "AB_CD", "TXT"},
+        // A name is cut at a carriage return or line feed.
+        {"AB\rCD   TXT", "AB", ""},
+        {"AB\nCD   TXT", "AB", ""},
     };
     for (const Case& c : cases) {
         fs::path image = useimage("unlabelled160.img");
@@ -328,6 +330,88 @@ TEST_F(FatTest, Byte255InANameBecomesABlank) {
         EXPECT_EQ(got[0].name, c.base);
         EXPECT_EQ(got[0].ext, c.ext);
         EXPECT_EQ(got[0].size, 3u);
+    }
+}
+
+// What the screen row starting with `lead` shows after it (cells, in
+// every mode), or "(no such row)".
+std::string after(const std::string& lead, size_t n) {
+    for (int r = 0; r < 25; ++r) {
+        std::string row = testcon::row(r);
+        if (row.rfind(lead, 0) == 0) return row.substr(lead.size(), n);
+    }
+    return "(no such row)";
+}
+
+// A label, a file name and an archive member name holding a control byte:
+// the catalogue keeps the byte as the disk holds it (names found on a disk
+// are cut at a line end, and a NUL ends them), and every screen mode shows
+// its glyph in the row where it stands.
+TEST_F(FatTest, ControlBytesInNamesAreKeptAndShownAsGlyphs) {
+    cfg.libextract[libfind("LZH")] = 1;
+    std::vector<uint8_t> bytes = {0x7F};
+    for (uint8_t b = 0; b < 0x20; ++b) bytes.push_back(b);
+    for (uint8_t b : bytes) {
+        const std::string c(1, static_cast<char>(b));
+        fs::path image = useimage("unlabelled160.img");
+        {
+            // The root directory is at sector 3 (one boot sector, two
+            // one-sector FATs); its first entry, ONE.TXT, has its data in
+            // the first cluster at sector 7. It becomes A.LZH holding the
+            // member M?.TXT; the next entry the volume label, the one
+            // after it an empty file N?.TXT.
+            std::string member = "M" + c + ".TXT";
+            std::string header = std::string("-lh0-") + std::string(4, '\0') + std::string("\x05\0\0\0", 4) +
+                                 std::string(4, '\0') + "\x20" + std::string(1, '\0') +
+                                 static_cast<char>(member.size()) + member + std::string(2, '\0');
+            std::string lzh = static_cast<char>(header.size()) + std::string(1, '\0') + header + std::string(1, '\0');
+            std::fstream f(image, std::ios::in | std::ios::out | std::ios::binary);
+            std::string entry(32, '\0');
+            f.seekg(3 * 512);
+            f.read(entry.data(), 32);
+            entry.replace(0, 11, "A       LZH");
+            entry[28] = static_cast<char>(lzh.size());
+            std::string label = "LAB" + c + "EL     " + "\x08" + std::string(20, '\0');
+            std::string empty = entry;
+            empty.replace(0, 11, "N" + c + "      TXT");
+            empty.replace(26, 6, std::string(6, '\0'));   // no cluster, no bytes
+            f.seekp(3 * 512);
+            f.write((entry + label + empty).data(), 96);
+            f.seekp(7 * 512);
+            f.write(lzh.data(), static_cast<std::streamsize>(lzh.size()));
+        }
+        host::reset_drives();
+        const bool lineend = b == '\n' || b == '\r';
+        // The volume reader shows a NUL in a name as "_"; the label ends
+        // at one.
+        const std::string labelshown = b == 0 ? "LAB" : "LAB" + c + "EL";
+        const std::string labelkept = b == 0 || lineend ? "LAB" : labelshown;
+        const std::string nameshown = b == 0 ? "N_" : "N" + c;
+        const Entry file{b == 0 ? "N_" : lineend ? "N" : "N" + c, lineend ? "" : "TXT", 0, 0, 0, 0, 0};
+        // Members keep every byte up to a NUL, which ends the stored name.
+        const Entry inside{b == 0 ? "M" : "M" + c, b == 0 ? "" : "TXT", 0, 0, 5, 0x8000, 1};
+        for (int mode = 0; mode <= 2; ++mode) {
+            SCOPED_TRACE("byte " + std::to_string(b) + ", mode " + std::to_string(mode));
+            tables(3000, 600, 300);
+            testcon::start(mode);
+            EXPECT_EQ(label(), labelkept + std::string(11 - labelkept.size(), ' '));
+            record_root();
+            std::vector<Entry> got = entries(1);
+            ASSERT_EQ(got.size(), 3u);
+            EXPECT_EQ(got[1], inside);
+            EXPECT_EQ(got[2].name, file.name);
+            EXPECT_EQ(got[2].ext, file.ext);
+
+            testcon::start(mode);
+            FILEDIRX("A:\\*.*", FindMode::label, 1);
+            dkmifl("A:\\", 1);
+            EXPECT_EQ(after("Volume label is ", labelshown.size() + 1), labelshown + " ");
+            EXPECT_EQ(after("  N", nameshown.size() + 3), nameshown.substr(1) + ".TXT");
+            scrgoto(0, 20, 1);
+            scrname(cat.files[2].name, 1);
+            scrname(".", 1);
+            EXPECT_EQ(testcon::row(20).substr(0, inside.name.size() + 1), inside.name + ".");
+        }
     }
 }
 

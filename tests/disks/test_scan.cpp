@@ -3,6 +3,9 @@
 // lists, and where limits and the library table come in.
 #include "tests/disks/diskfixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "library/library.h"
 
 namespace disktest {
@@ -29,6 +32,34 @@ protected:
         cat.files[cat.nf] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
         ++cat.nf;
         dkmifl("A:\\", 0);
+    }
+    // Runs `walk` in a child process to which mode 000 means what it says: root
+    // is another user there. What the child showed, then each entry it recorded
+    // as "NAME.EXT in DIR", one a line.
+    static std::string unprivileged(void (*walk)()) {
+        int pipefd[2];
+        if (pipe(pipefd) != 0) return "(no pipe)";
+        pid_t child = fork();
+        if (child == 0) {
+            close(pipefd[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
+            walk();
+            std::string report = output() + "\x01";
+            for (const Entry& e : entries())
+                report += e.name + "." + e.ext + " in " + std::to_string(e.dir) + "\n";
+            bool sent = write(pipefd[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+            _exit(sent ? 0 : 1);
+        }
+        close(pipefd[1]);
+        std::string got;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipefd[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+        close(pipefd[0]);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "(the child failed)";
+        return got;
     }
 };
 
@@ -86,7 +117,7 @@ TEST_F(ScanTest, FileSpecSelectsMatchingFiles) {
         {"A:\\*", "A:\\*\n  README\n"},             // no extension wanted
         {"A:\\????.*", "A:\\????.*\n  DOCS.TXT\n"},
         {"A:\\GAMES", "A:\\GAMES\n"},               // a directory is not a file
-        {"A:\\NOWHERE\\*.*", "A:\\NOWHERE\\*.*\n"},
+        {"A:\\NOWHERE\\*.*", "A:\\NOWHERE\\*.*\nUnable to read directory A:\\NOWHERE\\\n"},
     };
     for (const Case& c : cases) {
         char* found = FILEDIRX(c.spec, FindMode::files, 1);
@@ -96,6 +127,35 @@ TEST_F(ScanTest, FileSpecSelectsMatchingFiles) {
         dkmfree(found);
     }
     EXPECT_EQ(cat.nf, 0);
+}
+
+// A directory the scan may not open is reported, keeps its own entry, and
+// the scan goes on with the rest of the disk.
+TEST_F(ScanTest, DirectoryThatCannotBeOpenedIsReportedAndTheScanGoesOn) {
+    makefile(root / "LOCKED" / "SECRET.TXT", 1, 2000, 1, 1, 0, 0, 0);
+    makefile(root / "ZED" / "LAST.TXT", 1, 2000, 1, 1, 0, 0, 0);
+    fs::permissions(root / "LOCKED", fs::perms::none);
+    // The scratch folder is its owner's alone; the unprivileged walk must
+    // be able to read the rest of the tree.
+    fs::permissions(root, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec, fs::perm_options::add);
+    std::string recorded = unprivileged([] {
+        curdir = 0;
+        cat.files[cat.nf++] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
+        dkmifl("A:\\", 0);
+    });
+    std::string listed = unprivileged([] { dkmifl("A:\\", 1); });
+    fs::permissions(root / "LOCKED", fs::perms::owner_all);
+    for (const std::string& got : {recorded, listed}) {
+        EXPECT_NE(got.find("Unable to read directory A:\\LOCKED\\\n"), std::string::npos) << got;
+        EXPECT_EQ(got.find("No files found in A:\\LOCKED"), std::string::npos) << got;
+        EXPECT_EQ(got.find("SECRET"), std::string::npos) << got;
+    }
+    EXPECT_NE(listed.find("A:\\LOCKED\\*.*\nUnable to read directory A:\\LOCKED\\\nA:\\ZED\\*.*\n  LAST.TXT\n"),
+              std::string::npos)
+        << listed;
+    EXPECT_NE(recorded.find("\x01.ID in 0\nCOMMAND.COM in 0\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("CHESS.EXE in 3\n.ID in 4\n.ID in 5\nLAST.TXT in 5\n"), std::string::npos) << recorded;
 }
 
 TEST_F(ScanTest, SubdirectoryModeGivesNameList) {

@@ -3,11 +3,18 @@
 // puts in place.
 #include <gtest/gtest.h>
 
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -263,6 +270,106 @@ TEST_F(Files, WriteFailureSticksAndKeepsTheOldFile) {
     out.reset();
     EXPECT_EQ(fatfix::slurp(target), "old catalogue");
     EXPECT_EQ(entries_in(drive_dir()), before);
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// From here on this process cannot make hard links: link and linkat fail
+// with EPERM, as on file systems without links.
+bool refuse_links() {
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_link, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof code / sizeof code[0]), code};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
+// backup_file in a child process that may not make links; its result, or
+// -1 when the child could not be set up.
+int backup_without_links(const std::string& path, const std::string& bak) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (!refuse_links()) _exit(100);
+        _exit(static_cast<int>(host::backup_file(path, bak)));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The backup is made while the old file keeps its name, over an old backup,
+// with nothing left beside them; where no backup can be made, the old one
+// stays as it was.
+TEST_F(Files, BackupKeepsTheNameAndLeavesNothingElse) {
+    std::string db = drive_dir() + "/diskomat.dir", bak = drive_dir() + "/DISKOMAT.BAK";
+    const std::vector<std::string> both = {"DISKOMAT.BAK", "Sub Dir", "diskomat.dir"};
+    struct Case {
+        const char* what;
+        const char* oldbak;            // the old .BAK file's bytes; null: none, "=": the same file as the name
+        bool nolinks;                  // made where links are refused
+        host::BackupResult result;
+    } cases[] = {
+        {"no old backup", nullptr, false, host::BackupResult::made},
+        {"over an old backup", "older", false, host::BackupResult::made},
+        {"backup and name are one file", "=", false, host::BackupResult::made},
+        {"a copy where links are refused", "older", true, host::BackupResult::made},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(bak);
+        if (c.oldbak && std::string(c.oldbak) == "=") std::filesystem::create_hard_link(db, bak);
+        else if (c.oldbak) t_.put("drive/DISKOMAT.BAK", c.oldbak);
+        int result = c.nolinks ? backup_without_links("C:\\DISKOMAT.DIR", "C:\\DISKOMAT.BAK")
+                               : static_cast<int>(host::backup_file("C:\\DISKOMAT.DIR", "C:\\DISKOMAT.BAK"));
+        if (result < 0) {
+            std::printf("skipped: %s cannot be set up here\n", c.what);
+            continue;
+        }
+        EXPECT_EQ(result, static_cast<int>(c.result));
+        EXPECT_EQ(fatfix::slurp(db), "old catalogue");
+        EXPECT_EQ(fatfix::slurp(bak), "old catalogue");
+        EXPECT_EQ(names_in(drive_dir()), both);
+        if (c.nolinks) EXPECT_EQ(std::filesystem::hard_link_count(db), 1u);
+    }
+
+    std::filesystem::remove(bak);
+    std::filesystem::create_directory(bak);   // a backup name that no file can take
+    EXPECT_EQ(host::backup_file("C:\\DISKOMAT.DIR", "C:\\DISKOMAT.BAK"), host::BackupResult::noreplace);
+    EXPECT_EQ(names_in(drive_dir()), both);
+    std::filesystem::remove(bak);
+    EXPECT_EQ(host::backup_file("C:\\MISSING.DIR", "C:\\DISKOMAT.BAK"), host::BackupResult::nocopy);
+    EXPECT_EQ(host::backup_file("F:\\BIG.DAT", "F:\\BIG.BAK"), host::BackupResult::nocopy);
+    EXPECT_EQ(names_in(drive_dir()), (std::vector<std::string>{"Sub Dir", "diskomat.dir"}));
+}
+
+// What a killed save left beside its file goes with the next save to that
+// name; files that only look alike stay.
+TEST_F(Files, NextSaveRemovesTheTemporaryFilesOfAKilledOne) {
+    const std::vector<std::string> left = {".diskomat.dir.Ab12yZ", ".DISKOMAT.BAK.000000"};
+    const std::vector<std::string> kept = {".diskomat.dir.Ab12y", ".diskomat.dir.Ab12y!", ".diskomat.dir.Ab12yZ0",
+                                           "x.diskomat.dir.Ab12yZ", ".report.txt.Ab12yZ"};
+    for (const auto& name : left) t_.put("drive/" + name, "DISKOMAT\n4.05\n");
+    for (const auto& name : kept) t_.put("drive/" + name, "other");
+    auto out = host::open_out("C:\\DISKOMAT.DIR");
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->write("new", 3));
+    ASSERT_TRUE(out->commit());
+    ASSERT_EQ(host::backup_file("C:\\DISKOMAT.DIR", "C:\\DISKOMAT.BAK"), host::BackupResult::made);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"DISKOMAT.BAK", "Sub Dir", "diskomat.dir"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(drive_dir()), expected);
 }
 
 TEST_F(Files, RenameAndRemoveOnHostDrivesOnly) {

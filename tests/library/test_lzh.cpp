@@ -1,9 +1,14 @@
 // The LZH reader over archives from LHarc, LHA and LHA for UNIX (header
-// levels 0, 1 and 2) and over headers built byte by byte.
+// levels 0, 1 and 2), over our own archives with the headers other LHA
+// programs write (level 3, OS-9/68k, symbolic links, members above 4 GiB)
+// checked against lhasa's listings of them, and over headers built byte by
+// byte.
 #include "tests/library/libfixture.h"
 #include "tests/library/listings.h"
 
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 #include <ctime>
 #include <utility>
 
@@ -40,12 +45,14 @@ std::string level1(const std::string& name, uint16_t first, const std::string& e
     return static_cast<char>(h.size()) + std::string("\0", 1) + h + exts + std::string(packed, 'd');
 }
 
-// A level-2 header stamped with Unix time `when`.
-std::string level2(uint32_t when, uint16_t first, const std::string& exts, uint32_t packed, uint32_t size) {
-    std::string h = std::string("-lh5-") + le32(packed) + le32(size) + le32(when) + "\x20\x02" + le16(0) + "U" +
+// A level-2 header stamped with Unix time `when`, written on system `os`,
+// whose length field is `shortby` bytes short of its real length.
+std::string level2(uint32_t when, uint16_t first, const std::string& exts, uint32_t packed, uint32_t size,
+                   char os = 'U', uint16_t shortby = 0) {
+    std::string h = std::string("-lh5-") + le32(packed) + le32(size) + le32(when) + "\x20\x02" + le16(0) + os +
                     le16(first) + exts;
     uint16_t total = static_cast<uint16_t>(h.size() + 2);
-    return le16(total) + h + std::string(packed, 'd');
+    return le16(total - shortby) + h + std::string(packed, 'd');
 }
 
 using LzhTest = LibTest;
@@ -120,6 +127,84 @@ TEST_F(LzhTest, ArchivesListAsTheirListingsShow) {
     }
 }
 
+// Our archives of the headers that LHarc never wrote (made by
+// make-lzh-headers.py beside them).
+struct OwnArchive {
+    const char* file;
+    std::vector<Member> expected;
+};
+
+std::vector<OwnArchive> ownarchives() {
+    const uint16_t apr2003 = dosdate(2003, 4, 5), six = dostime(6, 7, 8);
+    return {
+        {"lzh_level3.lzh",
+         {{"README", "TXT", dosdate(2001, 2, 3), dostime(4, 5, 6), 12, {}}, {"NOTES", "DOC", JAN2010, 0, 30, {}}}},
+        // The member after the two OS-9 headers is found where it lies.
+        {"lzh_os9.lzh",
+         {{"STARTUP", "", dosdate(1993, 5, 6), dostime(7, 8, 10), 20, {}},
+          {"DIR", "LST", dosdate(1994, 8, 9), dostime(10, 11, 12), 7, {}},
+          {"AFTER", "TXT", JAN2010, 0, 6, {}}}},
+        // Links at levels 0, 1 and 2 are catalogued under their own names.
+        {"lzh_symlink.lzh",
+         {{"LINK", "TXT", apr2003, six, 0, {}}, {"LATEST", "", apr2003, six, 0, {}},
+          {"RUN", "", apr2003, six, 0, {}}, {"PLAIN", "TXT", apr2003, six, 6, {}}}},
+        // 5 GiB and exactly 4 GiB (whose low 32 bits are 0) both get the
+        // largest size the catalogue holds.
+        {"lzh_big.lzh",
+         {{"HUGE", "IMG", JAN2010, 0, 4294967295u, {}}, {"FOUR", "GIB", JAN2010, 0, 4294967295u, {}},
+          {"SMALL", "TXT", JAN2010, 0, 6, {}}}},
+    };
+}
+
+TEST_F(LzhTest, HeadersOfOtherLhaProgramsListAsWritten) {
+    for (const OwnArchive& a : ownarchives()) {
+        SCOPED_TRACE(a.file);
+        Walked w = walk(lzhscan, ours(a.file));
+        EXPECT_EQ(w.members, a.expected);
+        EXPECT_EQ(w.output, "");
+    }
+}
+
+// The members of lhasa's listing: the name (as the catalogue keeps it:
+// the link's own name, no path, upper case) and the size.
+std::vector<std::pair<std::string, uint64_t>> lhasalisting(const std::string& text) {
+    const std::regex row(R"((\d+) +\S+ +[A-Z][a-z]{2} +\d+ +[\d:]+ (.*)$)");
+    std::vector<std::pair<std::string, uint64_t>> out;
+    std::istringstream lines(text);
+    std::string line;
+    int rules = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("----------", 0) == 0) {
+            ++rules;
+            continue;
+        }
+        std::smatch m;
+        if (rules != 1 || !std::regex_search(line, m, row)) continue;
+        std::string name = m[2];
+        name = name.substr(0, name.find(" -> "));
+        name = name.substr(name.find_last_of('/') + 1);
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.emplace_back(name, std::stoull(m[1]));
+    }
+    return out;
+}
+
+TEST_F(LzhTest, OwnArchivesAgreeWithLhasaListings) {
+    for (const OwnArchive& a : ownarchives()) {
+        SCOPED_TRACE(a.file);
+        std::string listingname = std::string(a.file).replace(std::string(a.file).size() - 4, 4, ".lhasa.txt");
+        auto listed = lhasalisting(ours(listingname));
+        std::vector<Member> got = walk(lzhscan, ours(a.file)).members;
+        ASSERT_EQ(got.size(), listed.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].ext.empty() ? got[i].name : got[i].name + "." + got[i].ext, listed[i].first);
+            // lhasa does not read the 64-bit sizes: it lists their low 32
+            // bits where the catalogue holds the clamped size.
+            if (got[i].size != 4294967295u) EXPECT_EQ(got[i].size, listed[i].second) << listed[i].first;
+        }
+    }
+}
+
 TEST_F(LzhTest, TruncatedArchiveKeepsWhatCameBeforeTheCut) {
     std::vector<Member> expected = dumped("regression_truncated", "regression_truncated");
     Walked w = walk(lzhscan, real("lzh/regression_truncated.lzh"), 0, "CUT.LZH");
@@ -151,6 +236,11 @@ TEST_F(LzhTest, HeadersBuiltByHand) {
         {"level 2 with a Unix time stamp",
          level2(1262304000 + 3600 * 13 + 61, 7, exts2, 40, 5) + END,
          {{"DEEP", "DAT", JAN2010, dostime(13, 1, 1), 5, {}}}},
+        // OS-9 headers that do give their right length are read by it.
+        {"an OS-9 header whose length is right", level2(1262304000, 7, exts2, 4, 5, 'K') + level0("TOOL.EXE", 0, 77) + END,
+         {{"DEEP", "DAT", JAN2010, 0, 5, {}}, tool}},
+        // A '|' is part of the name of anything but a link.
+        {"a file with a bar in its name", level0("a|b", 0, 77) + END, {{"A|B", "", tool.date, tool.time, 77, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,6 +256,11 @@ TEST_F(LzhTest, DamageKeepsTheMembersBeforeIt) {
     std::string exts = ext(0x01, "named.txt", 0);
     std::string badext = level1("X", 2, ext(0x01, "", 0), 0);   // an extended header smaller than its own fields
     std::string overlong = level1("X", 40, ext(0x01, "named.txt", 0), 0);
+    std::string wide = ours("lzh_level3.lzh");
+    wide[0] = 2;   // a level-3 header whose size fields are not four bytes wide
+    // The two missing bytes are allowed for OS-9 headers only.
+    std::string unixshort = level2(0, 12, ext(0x01, "named.txt", 0), 0, 5, 'U', 2);
+    std::string sizes64 = level2(0, 11, ext(0x42, std::string(8, '\x01'), 0), 0, 5);
     struct Case {
         const char* what;
         std::string bytes;
@@ -181,6 +276,9 @@ TEST_F(LzhTest, DamageKeepsTheMembersBeforeIt) {
         {"unknown header level", one + std::string("\x16\0-lh5-", 7) + std::string(13, '\0') + "\x07" + "\0" + END,
          1},
         {"level 2 header smaller than its fields", one + le16(10) + std::string(30, '\x02') + END, 1},
+        {"level 3 with other size fields", one + wide, 1},
+        {"level 2 two bytes short, not from OS-9", one + unixshort + END, 1},
+        {"64-bit sizes cut short", one + sizes64 + END, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
