@@ -16,6 +16,7 @@
 #include "disks/disks.h"
 #include "host/shell.h"
 #include "host/terminal.h"
+#include "reports/reports.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr int MENU_PROMPT_COLUMN = 54;
 constexpr const char* PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z: ";
 
 // What a command needs in the catalogue; W refuses with the files message.
-enum class Need { nothing, disks, disks_for_write };
+enum class Need { nothing, disks, disks_for_write, files };
 enum class After { in_place, fresh_menu, fresh_if_dos };
 
 struct Command {
@@ -103,12 +104,20 @@ void configandloadcmd() {
 
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
 
+// The reports that list directory markers with the files.
+void filereport(ReportMode mode) {
+    selection.nomarkers = false;
+    listfiles(mode);
+}
+
 const Command commands[] = {
     {'A', Need::nothing, [] { diskadd(ADD_DISKS); }, After::fresh_if_dos},
     {ctrl('A'), Need::nothing, [] { diskadd(ADD_DUMMY); }, After::fresh_if_dos},
     {'D', Need::nothing, statistics, After::in_place},
     {ctrl('D'), Need::nothing, dircmd, After::fresh_menu},
     {'E', Need::nothing, [] { kbmacros(1); }, After::fresh_menu},
+    {'F', Need::files, [] { filereport(ReportMode::find); }, After::fresh_menu},
+    {ctrl('F'), Need::files, [] { filereport(ReportMode::quickfind); }, After::fresh_menu},
     {'G', Need::nothing, getdkm, After::in_place},
     {ctrl('G'), Need::nothing, configandloadcmd, After::in_place},
     {'I', Need::nothing, drivescmd, After::in_place},
@@ -123,6 +132,7 @@ const Command commands[] = {
     {'S', Need::nothing, shellcmd, After::fresh_menu},
     {'W', Need::disks_for_write, putdkm, After::in_place},
     {'X', Need::nothing, expertcmd, After::fresh_menu},
+    {'Z', Need::files, [] { filereport(ReportMode::zippy); }, After::fresh_menu},
 };
 
 const Command* findcommand(uint8_t key) {
@@ -137,6 +147,7 @@ bool precondition_met(Need need) {
         case Need::nothing: return true;
         case Need::disks: if (cat.nv == 0) refusal = "No disks in database"; break;
         case Need::disks_for_write: if (cat.nv == 0) refusal = "No files in database"; break;
+        case Need::files: if (cat.nf == 0) refusal = "No files in database"; break;
     }
     if (refusal == nullptr) return true;
     putmsg(refusal, MSG_NOWAIT);

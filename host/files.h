@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,12 @@ public:
 // Opens `path` for output; null when it cannot be created there (no such
 // directory, a FAT volume, no permission).
 std::unique_ptr<OutFile> open_out(const std::string& path);
+
+// Opens `path` as a text stream for a listing, written in place (what was
+// written stays when the disk fills up); an existing regular file is
+// replaced. Null when it cannot be created there (no such directory, a FAT
+// volume, a directory or device of that name, no permission).
+FILE* open_text_out(const std::string& path);
 
 // Whole-file operations on mapped paths.
 bool file_exists(const std::string& path);
