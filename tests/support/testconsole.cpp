@@ -102,6 +102,22 @@ std::string take_stream() {
     return s;
 }
 
+std::string take_text() {
+    std::string raw = take_stream(), out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') continue;
+        if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+            size_t end = raw.find_first_of("ABCDHJKfmhl", i + 2);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += raw[i];
+    }
+    return out;
+}
+
 uint16_t cursor() { return con.reg_cursor; }
 
 int bells() { return memory().bells_; }
