@@ -75,6 +75,13 @@ protected:
         sample::file("README", "TXT", backup, 0, 2000, dosdate(1991, 6, 15), dostime(12, 30, 44), "copy of work");
     }
 
+    // The default settings again, with the exception list kept.
+    static void defaults() {
+        speclist* exceptions = cfg.exceptions;
+        cfg = Settings{};
+        cfg.exceptions = exceptions;
+        setdatestyle();
+    }
     // What the console showed since the last call, bells left out.
     static std::string text() {
         std::string out = testcon::take_text();

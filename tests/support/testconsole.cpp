@@ -102,8 +102,8 @@ std::string take_stream() {
     return s;
 }
 
-std::string take_text() {
-    std::string raw = take_stream(), out;
+std::string plain(std::string_view raw) {
+    std::string out;
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\r') continue;
         if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
@@ -117,6 +117,8 @@ std::string take_text() {
     }
     return out;
 }
+
+std::string take_text() { return plain(take_stream()); }
 
 uint16_t cursor() { return con.reg_cursor; }
 
