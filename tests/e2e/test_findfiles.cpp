@@ -338,4 +338,25 @@ TEST_F(FindFiles, EscAndNothingFoundComeBackToTheMenu) {
     EXPECT_TRUE(s->wait_exit()) << s->screen();
 }
 
+TEST(FindFilesInAnEmptyCatalogue, AreRefused) {
+    TempDir dir;
+    write_default_config(dir.path());
+    TmuxSession s("'" + diskomat_path() + "'", dir.path());
+    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
+    s.send("Enter");
+    for (const char* key : {"F", "C-f", "Z"}) {
+        ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
+        s.send(key);
+        ASSERT_TRUE(s.wait_for("No files in database")) << key << "\n" << s.screen();
+        EXPECT_EQ(s.screen().find("Available selection options"), std::string::npos) << key;
+        EXPECT_EQ(s.screen().find("Enter file selection specs"), std::string::npos) << key;
+        s.send("D");   // the next key clears the message
+        ASSERT_TRUE(s.wait_for("bytes of (contiguous) memory remaining.")) << s.screen();
+    }
+    s.send("C-q");
+    EXPECT_TRUE(s.wait_exit()) << s.screen();
+}
+
 }  // namespace

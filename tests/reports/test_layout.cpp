@@ -191,6 +191,47 @@ TEST_F(LayoutTest, ExportRecords) {
     EXPECT_EQ(exportrecord(14, 2), "\"README\";\"TXT\";*;2000;15;6;91;12;30;\"BACKUP1    \";\"Root\";\"\"");
 }
 
+TEST_F(LayoutTest, ExportFieldsAreQuotedWhenTheyMustBe) {
+    struct Case {
+        const char* text;
+        char separator;
+        bool quoteall;
+        const char* written;
+    } cases[] = {
+        {"plain", ',', false, ",plain"},
+        {"a,b", ',', false, ",\"a,b\""},
+        {"say \"hi\"", ';', false, ";\"say \"\"hi\"\"\""},
+        {"a,b", ';', false, ";a,b"},
+        {nullptr, ',', false, ","},
+        {"", ',', false, ","},
+        {nullptr, ',', true, ",\"\""},
+        {"plain", '\t', true, "\t\"plain\""},
+    };
+    for (const Case& c : cases) {
+        rep.separator = c.separator;
+        rep.quoteall = c.quoteall;
+        testcon::take_stream();
+        expfield(c.text, 0);   // report text: the bytes as they are
+        EXPECT_EQ(testcon::take_text(), c.written) << (c.text ? c.text : "(null)");
+    }
+}
+
+TEST_F(LayoutTest, CompactingKeepsTheOrderOfWhatIsLeft) {
+    select({4, 9, 2, 7, 1});
+    cat.sel[1] = cat.nf;
+    cat.sel[3] = cat.nf;
+    EXPECT_EQ(compactsel(), 0);
+    EXPECT_EQ(selected(), (std::vector<int>{4, 2, 1}));
+    EXPECT_EQ(text(), "\n3 of these match dup/unique/backedup criteria\n");
+    // Nothing left: the count, then the wait for the menu.
+    select({3});
+    cat.sel[0] = cat.nf;
+    testcon::keys({' '});
+    EXPECT_EQ(compactsel(), 1);
+    EXPECT_EQ(selection.nsel, 0);
+    EXPECT_EQ(text(), "\n0 of these match dup/unique/backedup criteria\nHit any key for main menu...");
+}
+
 TEST_F(LayoutTest, PreviousPageIsFoundByThePageMarks) {
     selection.nsel = 0;
     for (uint16_t i = 0; i < 70; ++i) cat.sel[selection.nsel++] = i;
