@@ -3,7 +3,6 @@
 // report files, and the quoting of export fields.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -12,6 +11,7 @@
 #include "host/files.h"
 #include "host/printer.h"
 #include "reports/reports.h"
+#include "reports/text.h"
 
 ReportState rep;
 
@@ -19,11 +19,6 @@ namespace {
 
 constexpr uint16_t FILENAME_LEN = 50;          // 49 characters
 constexpr uint16_t EXPORT_PAGELINES = 63000;   // page breaks never happen
-
-struct HeapFree {
-    void operator()(char* p) const { dkmfree(p); }
-};
-using HeapText = std::unique_ptr<char, HeapFree>;
 
 // The report file's name; null when the command ends.
 HeapText askfilename() {

@@ -4,10 +4,9 @@
 
 #include "reports/entries.h"
 #include "reports/reports.h"
+#include "reports/text.h"
 
 namespace {
-
-uint8_t upper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 // Difference of the first differing bytes, 0 when equal.
 int bytecmp(const char* a, const char* b) {

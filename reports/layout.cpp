@@ -6,13 +6,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "config/config.h"
 #include "config/settings.h"
 #include "core/catalog.h"
 #include "core/program.h"
 #include "reports/entries.h"
+#include "reports/text.h"
 
 namespace {
 
@@ -211,14 +211,13 @@ std::string headerline(uint16_t page, uint16_t room) {
     // The database's name and extension alone, as the file is known.
     std::string name = "DISKOMAT";
     if (cat.dbnamed && prog.dbname != nullptr) {
-        std::unique_ptr<char, void (*)(void*)> merged(mergespec(prog.dbname, "DISKOMAT.DIR"), dkmfree);
+        HeapText merged(mergespec(prog.dbname, "DISKOMAT.DIR"));
         if (merged) {
             std::string full = merged.get();
             size_t cut = full.find_last_of("\\/:");
             name = cut == std::string::npos ? full : full.substr(cut + 1);
             if (name.empty() || name[0] == '.') name = "DISKOMAT" + name;
-            for (char& c : name)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            for (char& c : name) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
         }
     }
     bool wide = cfg.prwidth >= 80;

@@ -3,6 +3,10 @@
 // the report destination and its state, the listing layout, and the report
 // command behind F, ^F and Z.
 //
+// It uses the console, the catalogue, the settings, the drive check and
+// name splitting of disks/, the program's start time and database name for
+// page headers, and host/ for report files and the printer.
+//
 // The selection list is the catalogue's index array (cat.sel): file-table
 // indices, in file-table order after a selection, reordered by a sort. A
 // listing marks the element that starts each screen page with the top bit

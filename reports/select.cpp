@@ -3,13 +3,13 @@
 // fills the selection list.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "core/catalog.h"
 #include "reports/criteria.h"
 #include "reports/optionline.h"
+#include "reports/text.h"
 
 SelectionState selection;
 
@@ -33,10 +33,6 @@ constexpr uint16_t SEARCH_LEN = 13;       // 12 characters
 
 enum class Step { ok, esc, badlist };
 
-struct HeapFree {
-    void operator()(char* p) const { dkmfree(p); }
-};
-
 // Reads a new option list. false: ESC or a line of separators only (the
 // command ends). After a faulty line the screen stays: its message stands
 // above the options shown again.
@@ -44,7 +40,7 @@ bool readoptions(bool clear) {
     if (clear) scrclear(1);
     for (;;) {
         scrputs(OPTIONS_SCREEN, 1);
-        std::unique_ptr<char, HeapFree> line(getname(OPTIONLINE_LEN, 1));
+        HeapText line(getname(OPTIONLINE_LEN, 1));
         if (!line) {
             if (abortflag) return false;
             selection.options[0] = 0;
@@ -125,7 +121,7 @@ bool readdate(const char* text, uint16_t& packed) {
 Step askdate(const char* text, uint16_t& packed) {
     for (;;) {
         scrputs(text, 1);
-        std::unique_ptr<char, HeapFree> answer(getname(DATE_LEN, 1));
+        HeapText answer(getname(DATE_LEN, 1));
         if (!answer) {
             if (abortflag) return Step::esc;
             continue;
@@ -254,7 +250,7 @@ searchstr* get_zip() {
     searchstr** tail = &head;
     for (;;) {
         scrputs("Search string: ", 1);
-        std::unique_ptr<char, HeapFree> typed(getname(SEARCH_LEN, 1));
+        HeapText typed(getname(SEARCH_LEN, 1));
         if (!typed) {
             if (abortflag) freesearch(&head);
             return head;

@@ -2,13 +2,13 @@
 // list it leaves.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "core/catalog.h"
 #include "reports/optionline.h"
 #include "reports/reports.h"
+#include "reports/text.h"
 
 SortKeys sortkeys;
 
@@ -25,10 +25,6 @@ constexpr const char* SORT_SCREEN =
 
 constexpr uint16_t KEYLINE_LEN = 79;   // 78 characters
 constexpr int TYPED_KEY_MAX = 10;      // key 11 is only put in by the backup report
-
-struct HeapFree {
-    void operator()(char* p) const { dkmfree(p); }
-};
 
 // The message for a key list that cannot be used, or null.
 const char* keyfault(const int16_t* typed, int n, SortKeys& out) {
@@ -55,7 +51,7 @@ const char* keyfault(const int16_t* typed, int n, SortKeys& out) {
 bool readkeys() {
     for (;;) {
         scrputs(SORT_SCREEN, 1);
-        std::unique_ptr<char, HeapFree> line(getname(KEYLINE_LEN, 1));
+        HeapText line(getname(KEYLINE_LEN, 1));
         if (!line) {
             if (abortflag) return false;
             sortkeys.count = 1;

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "reports/reports.h"
+#include "reports/text.h"
 
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 // A "*" pattern with more after it: the rest anywhere in the text, as plain
 // characters. This is how "*GAME" and the search strings find words.
@@ -15,7 +14,7 @@ bool contains(const char* text, const char* wanted) {
     size_t n = std::strlen(wanted);
     for (const char* t = text; *t != '\0'; ++t) {
         size_t k = 0;
-        while (k < n && t[k] != '\0' && upper(t[k]) == wanted[k]) ++k;
+        while (k < n && t[k] != '\0' && upper(static_cast<uint8_t>(t[k])) == static_cast<uint8_t>(wanted[k])) ++k;
         if (k == n) return true;
     }
     return n == 0;
@@ -34,7 +33,7 @@ int wildmatch(const char* pattern, const char* text) {
             if (*text != '\0') ++text;
             continue;
         }
-        if (upper(*text) != p) return 0;
+        if (upper(static_cast<uint8_t>(*text)) != static_cast<uint8_t>(p)) return 0;
         ++text;
     }
 }
