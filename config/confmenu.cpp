@@ -324,14 +324,14 @@ void finalaction(ConfMode mode) {
     } else if (mode == ConfMode::reload) {
         char* dbname = mergespec(".DIR", cnfname);
         if (dbname != nullptr) {
-            dkmfree(dbstate.dbname);
-            dbstate.dbname = dbname;
+            dkmfree(cat.dbname);
+            cat.dbname = dbname;
         }
-        dbstate.namegiven = true;
+        cat.namegiven = true;
         cat.unsaved = false;
         getdkm();
     }
-    dbstate.namegiven = false;
+    cat.namegiven = false;
 }
 
 }  // namespace
@@ -351,7 +351,7 @@ void confmenu(ConfMode mode) {
         if (getconf(cnfname) == 0) {
             step = ENDSTEP;
         } else {
-            dbstate.namegiven = false;
+            cat.namegiven = false;
             step = DISPLAY;
         }
         break;

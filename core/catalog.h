@@ -65,6 +65,10 @@ struct Catalog {
 
     bool unsaved = false;         // differs from the last file loaded or saved
     bool dbnamed = false;         // loaded from or saved to a file at least once
+    // The database file's full name: start-up sets it from the environment
+    // or the command line, G and W replace it with what is typed.
+    char* dbname = nullptr;
+    bool namegiven = false;       // command line named the database: next load asks nothing
 };
 extern Catalog cat;
 

@@ -7,14 +7,6 @@
 
 #include "dbfile/layout.h"
 
-// The database file name, owned here: the start-up sets it from the
-// environment or the command line, G and W replace it with what is typed.
-struct DbState {
-    char* dbname = nullptr;       // full database file name
-    bool namegiven = false;       // command line named the database: next load asks nothing
-};
-extern DbState dbstate;
-
 // Loads a database file into the catalogue (asks for the name unless the
 // command line named it).
 void getdkm();

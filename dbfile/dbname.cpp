@@ -5,12 +5,10 @@
 #include "core/names.h"
 #include "dbfile/dbfile.h"
 
-DbState dbstate;
-
 bool takedbname(char* typed) {
-    char* merged = defname(typed, dbstate.dbname, "", true, false);
+    char* merged = defname(typed, cat.dbname, "", true, false);
     if (merged == nullptr) return false;
-    dkmfree(dbstate.dbname);
-    dbstate.dbname = merged;
+    dkmfree(cat.dbname);
+    cat.dbname = merged;
     return true;
 }

@@ -135,7 +135,7 @@ void show_failure(LoadStatus status, const LoadReport& r) {
     switch (status) {
         case LoadStatus::ok: return;
         case LoadStatus::notdb:
-            std::snprintf(msgbuf, sizeof msgbuf, "%s is not a DISKOMAT database!", dbstate.dbname);
+            std::snprintf(msgbuf, sizeof msgbuf, "%s is not a DISKOMAT database!", cat.dbname);
             putmsg(msgbuf, 0);
             return;
         case LoadStatus::toolarge:
@@ -186,9 +186,9 @@ void getdkm() {
                MSG_NOWAIT);
         if (!yesno(0)) return;
     }
-    if (!dbstate.namegiven) {
+    if (!cat.namegiven) {
         scrputs("\nName of input file (default ", 1);
-        scrputs(dbstate.dbname, 1);
+        scrputs(cat.dbname, 1);
         scrputs("), ", 1);
         scrputs("ESC to abort", 1);
         scrputs(":", 1);
@@ -200,12 +200,12 @@ void getdkm() {
             return;
         }
     }
-    dbstate.namegiven = false;
-    if (chkdrive(dbstate.dbname) != 0) return;
+    cat.namegiven = false;
+    if (chkdrive(cat.dbname) != 0) return;
 
-    std::unique_ptr<host::InFile> file = host::open_in(dbstate.dbname);
+    std::unique_ptr<host::InFile> file = host::open_in(cat.dbname);
     if (!file) {
-        std::snprintf(msgbuf, sizeof msgbuf, "File %s not found", dbstate.dbname);
+        std::snprintf(msgbuf, sizeof msgbuf, "File %s not found", cat.dbname);
         putmsg(msgbuf, 0);
         return;
     }
@@ -218,7 +218,7 @@ void getdkm() {
         return;
     }
     dbf::DbIn in(*file, buffer.bytes, dbf::READBUF_BYTES);
-    std::snprintf(msgbuf, sizeof msgbuf, "\nLoading from %s...", dbstate.dbname);
+    std::snprintf(msgbuf, sizeof msgbuf, "\nLoading from %s...", cat.dbname);
     scrputs(msgbuf, 1);
     scrcursor(1);
 

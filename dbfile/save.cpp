@@ -94,7 +94,7 @@ bool dbwrite(dbf::DbOut& out) {
 
 void putdkm() {
     scrputs("\nName of output file (default ", 1);
-    scrputs(dbstate.dbname, 1);
+    scrputs(cat.dbname, 1);
     scrputs("):", 1);
     scrnewline(1);
     char* typed = getname(60, 1);
@@ -103,7 +103,7 @@ void putdkm() {
         putmsg("Database not saved", MSG_QUIET);
         return;
     }
-    const char* name = dbstate.dbname;
+    const char* name = cat.dbname;
     if (blankchk(name)) return;
 
     std::unique_ptr<char, decltype(&dkmfree)> bak(mergespec(".BAK", name), dkmfree);

@@ -14,11 +14,10 @@
 #include "core/maint.h"
 #include "core/limits.h"
 #include "core/names.h"
+#include "core/runstart.h"
 #include "disks/disks.h"
 #include "host/ascii.h"
 #include "host/drives.h"
-
-uint16_t dateindexed = 0;
 
 namespace {
 
@@ -206,7 +205,7 @@ ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host:
     const uint16_t firstfile = cat.nf, firstdir = cat.ns;
     diskrec& d = cat.disks[cat.nv];
     std::memcpy(d.name, name, DISKNAME_LEN + 1);
-    d.indexed = dateindexed;
+    d.indexed = startdate_packed();
     d.total = bytes(space.total_clusters, space);
     d.free = bytes(space.avail_clusters, space);
     curdir = 0;

@@ -1,6 +1,6 @@
 // Disks and volumes: adding disks, the directory scan, volume labels, the
 // drive check and the indexing drives. The scan hands library files to
-// library/; disks/ may call it, reports/, the catalogue model, the console
+// library/; disks/ may call it, the catalogue model, the console
 // and the host.
 #pragma once
 
@@ -20,9 +20,6 @@ enum class AddMode { disks, dummy, list };
 // (Root) for a disk's root, then each subdirectory's index as the walk
 // enters it.
 extern uint16_t curdir;
-// DOS packed date that new disks get as their date indexed: the day the run
-// started, set at start-up.
-extern uint16_t dateindexed;
 
 // 0 when the drive of `path` answered; 1 when the user cancelled or the
 // drive does not exist.

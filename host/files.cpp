@@ -325,6 +325,14 @@ BackupResult backup_file(const std::string& path, const std::string& bak) {
     return BackupResult::made;
 }
 
+FILE* open_text_out(const std::string& path) {
+    std::string target;
+    if (!locate_host(path, true, target)) return nullptr;
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
+    return std::fopen(target.c_str(), "we");
+}
+
 bool file_exists(const std::string& path) {
     Place place;
     if (!locate(path, false, place)) return false;

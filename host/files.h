@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,11 @@ enum class BackupResult { made, nocopy, noreplace };
 // `bak`. `nocopy`: neither could be made; `noreplace`: the rename over
 // `bak` failed. In both cases `bak` is as it was.
 BackupResult backup_file(const std::string& path, const std::string& bak);
+// Opens `path` as a text stream for a listing, written in place (what was
+// written stays when the disk fills up); an existing regular file is
+// replaced. Null when it cannot be created there (no such directory, a FAT
+// volume, a directory or device of that name, no permission).
+FILE* open_text_out(const std::string& path);
 
 // Whole-file operations on mapped paths.
 bool file_exists(const std::string& path);

@@ -15,6 +15,7 @@
 #include "disks/disks.h"
 #include "host/shell.h"
 #include "host/terminal.h"
+#include "reports/reports.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr int MENU_PROMPT_COLUMN = 54;
 constexpr const char* PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z: ";
 
 // What a command needs in the catalogue; W refuses with the files message.
-enum class Need { nothing, disks, disks_for_write };
+enum class Need { nothing, disks, disks_for_write, files };
 enum class After { in_place, fresh_menu, fresh_if_dos };
 
 struct Command {
@@ -100,12 +101,20 @@ void configandloadcmd() {
 
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
 
+// The reports that list directory markers with the files.
+void filereport(ReportMode mode) {
+    selection.nomarkers = false;
+    listfiles(mode);
+}
+
 const Command commands[] = {
     {'A', Need::nothing, [] { diskadd(AddMode::disks); }, After::fresh_if_dos},
     {ctrlkey('A'), Need::nothing, [] { diskadd(AddMode::dummy); }, After::fresh_if_dos},
     {'D', Need::nothing, statistics, After::in_place},
     {ctrlkey('D'), Need::nothing, dircmd, After::fresh_menu},
     {'E', Need::nothing, [] { kbmacros(MacroMode::edit, [] { confmenu(ConfMode::macrosave); }); }, After::fresh_menu},
+    {'F', Need::files, [] { filereport(ReportMode::find); }, After::fresh_menu},
+    {ctrlkey('F'), Need::files, [] { filereport(ReportMode::quickfind); }, After::fresh_menu},
     {'G', Need::nothing, getdkm, After::in_place},
     {ctrlkey('G'), Need::nothing, configandloadcmd, After::in_place},
     {'I', Need::nothing, drivescmd, After::in_place},
@@ -120,6 +129,7 @@ const Command commands[] = {
     {'S', Need::nothing, shellcmd, After::fresh_menu},
     {'W', Need::disks_for_write, putdkm, After::in_place},
     {'X', Need::nothing, expertcmd, After::fresh_menu},
+    {'Z', Need::files, [] { filereport(ReportMode::zippy); }, After::fresh_menu},
 };
 
 const Command* findcommand(uint8_t key) {
@@ -134,6 +144,7 @@ bool precondition_met(Need need) {
         case Need::nothing: return true;
         case Need::disks: if (cat.nv == 0) refusal = "No disks in database"; break;
         case Need::disks_for_write: if (cat.nv == 0) refusal = "No files in database"; break;
+        case Need::files: if (cat.nf == 0) refusal = "No files in database"; break;
     }
     if (refusal == nullptr) return true;
     putmsg(refusal, MSG_NOWAIT);
@@ -170,7 +181,7 @@ void statistics() {
                   "\n%10d  files          (%d max)\n%10d  subdirectories (%d max)\n%10d  disks          (%d max)\n"
                   "%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
                   cat.nf, cfg.maxfiles, cat.ns, cfg.maxsubdirs, cat.nv, cfg.maxdisks, static_cast<long>(memleft()),
-                  dbstate.dbname ? dbstate.dbname : "");
+                  cat.dbname ? cat.dbname : "");
     scrputs(msgbuf, 1);
 }
 

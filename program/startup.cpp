@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/names.h"
+#include "core/runstart.h"
 #include "config/config.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
@@ -17,8 +18,6 @@
 #include "host/ascii.h"
 #include "host/clock.h"
 #include "host/cwd.h"
-
-ProgramState prog;
 
 namespace {
 
@@ -62,10 +61,6 @@ bool answered_option(int argc, char** argv) {
 
 }  // namespace
 
-uint16_t startdate_packed() {
-    return static_cast<uint16_t>((prog.startyear - 1980) * 512 + prog.startmonth * 32 + prog.startday);
-}
-
 
 void choose_screen_mode() {
     const char* display = std::getenv("DKMDISP");
@@ -99,17 +94,16 @@ void banner_pause() {
         }
         if (changes < changes_wanted) host::nap();
     }
-    prog.starthour = t.hour;
-    prog.startminute = t.minute;
-    prog.startsecond = t.second;
+    started.hour = t.hour;
+    started.minute = t.minute;
+    started.second = t.second;
 }
 
 bool date_is_sane() {
     host::DateTime today = host::now();
-    prog.startyear = today.year;
-    prog.startmonth = today.month;
-    prog.startday = today.day;
-    dateindexed = startdate_packed();
+    started.year = today.year;
+    started.month = today.month;
+    started.day = today.day;
     if (today.year >= 1989) return true;
     scrputs("You have not initialized the date properly.  This will mess up the\n"
             "date indexed field if you add a new disk to the database, as well\n"
@@ -130,7 +124,7 @@ void default_names() {
     else
         scrputs("Unable to determine current working directory\n", 1);
     cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
-    dbstate.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
+    cat.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
 }
 
 void scan_command_line(int argc, char** argv) {
@@ -142,16 +136,16 @@ void scan_command_line(int argc, char** argv) {
             scrnewline(1);
             return;
         }
-        if (i == 2) dbstate.namegiven = true;
+        if (i == 2) cat.namegiven = true;
         if (arg[0] == '*') continue;
         if (i == 1) {
             if (arg[0] == '=' && arg[1] == '\0') continue;
             cnfname = defname(strsave(arg), cnfname, "DISKOMAT.CNF", true, true);
         } else if (arg[0] == '=' && arg[1] == '\0') {
-            dkmfree(dbstate.dbname);
-            dbstate.dbname = mergespec(".DIR", cnfname);
+            dkmfree(cat.dbname);
+            cat.dbname = mergespec(".DIR", cnfname);
         } else {
-            dbstate.dbname = defname(strsave(arg), dbstate.dbname, "DISKOMAT.DIR", true, true);
+            cat.dbname = defname(strsave(arg), cat.dbname, "DISKOMAT.DIR", true, true);
         }
     }
 }

@@ -475,9 +475,9 @@ TEST(ConfMenu, StartUpWithAFileAsksNothingAndAllocates) {
     conftest::writefile(dir + "START.CNF", confbytes());
     freetabs();
     usename(dir + "START.CNF");
-    dkmfree(dbstate.dbname);
-    dbstate.dbname = strsave((dir + "START.DIR").c_str());
-    dbstate.namegiven = true;
+    dkmfree(cat.dbname);
+    cat.dbname = strsave((dir + "START.DIR").c_str());
+    cat.namegiven = true;
     testcon::take_stream();
     testcon::keys({' '});   // the database file is not there: its message waits
     confmenu(ConfMode::startup);
@@ -487,7 +487,7 @@ TEST(ConfMenu, StartUpWithAFileAsksNothingAndAllocates) {
     EXPECT_NE(s.find("File " + dir + "START.DIR not found"), std::string::npos);
     EXPECT_EQ(s.find("Do you want"), std::string::npos);
     EXPECT_EQ(cat.cap_files, 500);
-    EXPECT_FALSE(dbstate.namegiven);
+    EXPECT_FALSE(cat.namegiven);
 }
 
 TEST(ConfMenu, StartUpWithoutAFileRunsTheDialogAndOffersToSave) {
@@ -495,14 +495,14 @@ TEST(ConfMenu, StartUpWithoutAFileRunsTheDialogAndOffersToSave) {
     fresh(0);
     freetabs();
     usename(dir + "NEW.CNF");
-    dbstate.namegiven = true;
+    cat.namegiven = true;
     testcon::take_stream();
     // The missing-file notice waits for a key; no changes; save under the
     // name offered.
     testcon::type(" NY\r");
     confmenu(ConfMode::startup);
     EXPECT_EQ(testcon::pending(), 0u);
-    EXPECT_FALSE(dbstate.namegiven);
+    EXPECT_FALSE(cat.namegiven);
     EXPECT_TRUE(tables_exist());
     EXPECT_EQ(conftest::readfile(dir + "NEW.CNF"), confbytes());
 }
@@ -524,10 +524,10 @@ TEST(ConfMenu, NamedConfigurationLoadsTheDatabaseOfTheSameName) {
     // Different limits empty the catalogue without the erase question.
     EXPECT_EQ(s.find("Size limits cannot be changed"), std::string::npos);
     EXPECT_EQ(cat.cap_files, 1234);
-    EXPECT_EQ(std::string(dbstate.dbname), dir + "WORK.DIR");
+    EXPECT_EQ(std::string(cat.dbname), dir + "WORK.DIR");
     EXPECT_NE(s.find("File " + dir + "WORK.DIR not found"), std::string::npos);
     EXPECT_FALSE(cat.unsaved);
-    EXPECT_FALSE(dbstate.namegiven);
+    EXPECT_FALSE(cat.namegiven);
 }
 
 TEST(GetList, SpecsBecomeNameAndExtensionPatterns) {

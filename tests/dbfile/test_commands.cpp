@@ -53,7 +53,7 @@ protected:
         dir = folder->path();
         setname((dir / "DISKOMAT.DIR").string());
         cfg.makebak = 1;
-        dbstate.namegiven = false;
+        cat.namegiven = false;
         cat.unsaved = false;
         cat.dbnamed = false;
         sample::mixed();
@@ -61,12 +61,12 @@ protected:
     void TearDown() override {
         host::set_memory_budget(-1);
         freetabs();
-        freestr(&dbstate.dbname);
+        freestr(&cat.dbname);
         folder.reset();
     }
     void setname(const std::string& name) {
-        freestr(&dbstate.dbname);
-        dbstate.dbname = strsave(name.c_str());
+        freestr(&cat.dbname);
+        cat.dbname = strsave(name.c_str());
     }
     fs::path db() const { return dir / "DISKOMAT.DIR"; }
     fs::path bak() const { return dir / "DISKOMAT.BAK"; }
@@ -108,12 +108,12 @@ TEST_F(Commands, SaveThenLoadGivesBackTheCatalogueAndSavesTheSameBytes) {
     sample::tables();
     cat.dbnamed = false;
     cat.unsaved = true;  // nv is 0: no question
-    dbstate.namegiven = true;
+    cat.namegiven = true;
     getdkm();
     out = shown();
     EXPECT_EQ(out.find("Name of input file"), std::string::npos);
     EXPECT_NE(out.find("Loading from " + db().string() + "...\n\nReady"), std::string::npos) << out;
-    EXPECT_FALSE(dbstate.namegiven);
+    EXPECT_FALSE(cat.namegiven);
     EXPECT_EQ(sample::dump(), before);
     EXPECT_FALSE(cat.unsaved);
     EXPECT_TRUE(cat.dbnamed);
@@ -135,7 +135,7 @@ TEST_F(Commands, LoadAsksForTheNameAndKeepsItEvenWhenTheLoadFails) {
     std::string out = shown();
     EXPECT_NE(out.find("Name of input file (default C:\\CAT\\DISKOMAT.DIR), ESC to abort:"), std::string::npos) << out;
     EXPECT_NE(out.find("Invalid drive mode letter B:"), std::string::npos) << out;
-    EXPECT_STREQ(dbstate.dbname, "B:\\CAT\\DISKOMAT.DIR");
+    EXPECT_STREQ(cat.dbname, "B:\\CAT\\DISKOMAT.DIR");
     EXPECT_EQ(sample::dump(), before);
 }
 
@@ -154,7 +154,7 @@ TEST_F(Commands, LoadOfAFullHostPathTypedOverANameOnADrive) {
     std::string upper = db().string();
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_NE(out.find("Loading from " + upper + "...\n\nReady"), std::string::npos) << out;
-    EXPECT_STREQ(dbstate.dbname, upper.c_str());
+    EXPECT_STREQ(cat.dbname, upper.c_str());
     EXPECT_EQ(sample::dump(), saved);
 }
 
@@ -186,7 +186,7 @@ TEST_F(Commands, LoadThatDoesNotStartLeavesTheCatalogueAsItWas) {
         EXPECT_EQ(testcon::pending(), 0u);
         EXPECT_EQ(sample::dump(), before);
         EXPECT_EQ(cat.unsaved, c.unsaved);
-        EXPECT_STREQ(dbstate.dbname, db().string().c_str());
+        EXPECT_STREQ(cat.dbname, db().string().c_str());
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(Commands, LoadThatRunsOutOfMemoryLeavesTheEmptyCatalogue) {
         SCOPED_TRACE(c.what);
         sample::mixed();
         cat.unsaved = false;
-        dbstate.namegiven = true;
+        cat.namegiven = true;
         host::set_memory_budget(tables + c.spare);
         testcon::take_stream();
         testcon::keys({' '});
@@ -373,7 +373,7 @@ TEST_F(Commands, SaveThatEndsWithEscChangesNothing) {
     testcon::type("NEW.DIR\x1b");
     putdkm();
     EXPECT_NE(shown().find("*** Command aborted ***"), std::string::npos);
-    EXPECT_STREQ(dbstate.dbname, db().string().c_str());
+    EXPECT_STREQ(cat.dbname, db().string().c_str());
     EXPECT_TRUE(fs::is_empty(dir));
     EXPECT_TRUE(cat.unsaved);
 }

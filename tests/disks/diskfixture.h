@@ -112,23 +112,8 @@ protected:
         ASSERT_TRUE(alloctabs(files, subdirs, disks));
         initroot();
     }
-    // What the console showed since the last call, as text: line ends as
-    // line feeds, the attribute and erase sequences left out.
-    static std::string output() {
-        std::string raw = testcon::take_stream(), out;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\r') continue;
-            if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
-                size_t end = raw.find_first_of("ABCDHJKfmhl", i + 2);
-                if (end != std::string::npos) {
-                    i = end;
-                    continue;
-                }
-            }
-            out += raw[i];
-        }
-        return out;
-    }
+    // What the console showed since the last call, as text.
+    static std::string output() { return testcon::take_text(); }
     std::unique_ptr<scratch::Dir> folder;
     fs::path root;   // folder's path
 };

@@ -5,6 +5,7 @@
 
 #include "disks/disks.h"
 #include "library/library.h"
+#include "core/runstart.h"
 
 namespace disktest {
 namespace {
@@ -13,7 +14,7 @@ class AddTest : public DiskTest {
 protected:
     void SetUp() override {
         DiskTest::SetUp();
-        dateindexed = (2024 - 1980) * 512 + 5 * 32 + 17;
+        started.year = 2024, started.month = 5, started.day = 17;
         makefile(root / "one" / "COMMAND.COM", 100, 1995, 6, 15, 12, 0, 0);
         makefile(root / "one" / "README", 5, 2001, 2, 3, 4, 5, 6);
         makefile(root / "one" / "GAMES" / "TETRIS.EXE", 700, 1990, 1, 1, 0, 0, 0);

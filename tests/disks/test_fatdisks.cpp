@@ -7,6 +7,7 @@
 
 #include "disks/disks.h"
 #include "library/library.h"
+#include "core/runstart.h"
 
 namespace disktest {
 namespace {
@@ -44,7 +45,7 @@ class FatTest : public DiskTest {
 protected:
     void SetUp() override {
         DiskTest::SetUp();
-        dateindexed = (2024 - 1980) * 512 + 1 * 32 + 2;
+        started.year = 2024, started.month = 1, started.day = 2;
     }
     // Maps drive A to a fresh copy of a fixture image.
     fs::path useimage(const std::string& name) {

@@ -7,6 +7,7 @@
 #include "disks/disks.h"
 #include "library/library.h"
 #include "tests/host/test_fat_support.h"
+#include "core/runstart.h"
 
 namespace disktest {
 namespace {
@@ -17,7 +18,7 @@ class MoreDisks : public DiskTest {
 protected:
     void SetUp() override {
         DiskTest::SetUp();
-        dateindexed = (2024 - 1980) * 512 + 1 * 32 + 2;
+        started.year = 2024, started.month = 1, started.day = 2;
         cfg.libextract[libfind("ZIP")] = 1;
     }
     // Adds the labelled disk mapped to A, then ends the command.

@@ -1,5 +1,7 @@
 #include "tests/e2e/dbreader.h"
 
+#include <fstream>
+
 #include "tests/e2e/programs.h"
 
 namespace {
@@ -44,7 +46,7 @@ Database read_database(const std::string& path, bool& ok) {
         d.free = r.num(4);
         d.files = static_cast<uint16_t>(r.num(2));
         d.subdirs = static_cast<uint16_t>(r.num(2));
-        r.num(2);
+        d.indexed = static_cast<uint16_t>(r.num(2));
         d.boot = r.fixed(1)[0];
         db.disks.push_back(d);
     }
@@ -62,10 +64,48 @@ Database read_database(const std::string& path, bool& ok) {
         f.size = r.num(4);
         f.disk = static_cast<uint16_t>(r.num(2));
         f.dir = static_cast<uint16_t>(r.num(2));
-        for (int marker = 0; marker < 2; ++marker)
-            if (r.fixed(1) != " ") r.line();
+        if ((f.hascomment = r.fixed(1) != " ")) f.comment = r.line();
+        if ((f.hascategory = r.fixed(1) != " ")) f.category = r.line();
         db.files.push_back(f);
     }
     ok = ok && r.ok && r.at == r.bytes.size();
     return db;
+}
+
+void write_database(const std::string& path, const Database& db) {
+    std::string out = "DISKOMAT\n4.05\n";
+    auto num = [&out](uint32_t v, int width) {
+        for (int i = 0; i < width; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    auto text = [&out](bool present, const std::string& t) {
+        out += present ? "C" + t + "\n" : " ";
+    };
+    num(static_cast<uint32_t>(db.disks.size()), 2);
+    num(static_cast<uint32_t>(db.dirs.size()), 2);
+    num(static_cast<uint32_t>(db.files.size()), 2);
+    for (const DiskEntry& d : db.disks) {
+        out += (d.name + std::string(11, ' ')).substr(0, 11);
+        num(d.total, 4);
+        num(d.free, 4);
+        num(d.files, 2);
+        num(d.subdirs, 2);
+        num(d.indexed, 2);
+        out += d.boot;
+    }
+    for (const auto& [disk, dirpath] : db.dirs) {
+        num(disk, 2);
+        out += dirpath + "\n";
+    }
+    for (const FileEntry& f : db.files) {
+        out += (f.name + std::string(9, '\0')).substr(0, 9);
+        out += (f.ext + std::string(4, '\0')).substr(0, 4);
+        num(f.date, 2);
+        num(f.time, 2);
+        num(f.size, 4);
+        num(f.disk, 2);
+        num(f.dir, 2);
+        text(f.hascomment, f.comment);
+        text(f.hascategory, f.category);
+    }
+    std::ofstream(path, std::ios::binary) << out;
 }

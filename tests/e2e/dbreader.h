@@ -1,5 +1,6 @@
-// A reader of the database file layout written for the tests, apart from
-// the program's own loader, so that a saved file can be checked on its own.
+// A reader and a writer of the database file layout written for the tests,
+// apart from the program's own loader and saver, so that a saved file can be
+// checked on its own and a test can hand the program a catalogue of its own.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +12,13 @@ struct FileEntry {
     std::string name, ext;
     uint16_t date, time, disk, dir;
     uint32_t size;
+    bool hascomment = false, hascategory = false;
+    std::string comment, category;
 };
 struct DiskEntry {
     std::string name;
     uint32_t total, free;
-    uint16_t files, subdirs;
+    uint16_t files, subdirs, indexed;
     char boot;
 };
 struct Database {
@@ -27,3 +30,5 @@ struct Database {
 // Reads the file at `path`; `ok` tells whether it was read whole and nothing
 // followed.
 Database read_database(const std::string& path, bool& ok);
+// Writes `db` to `path` in the same layout.
+void write_database(const std::string& path, const Database& db);

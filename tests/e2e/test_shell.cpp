@@ -31,9 +31,11 @@ TEST(ShellCommand, BashShowsTheWayBackAndLeavesWithExitInEitherCase) {
         EXPECT_NE(s.screen().find("rc was read"), std::string::npos) << s.screen();
         EXPECT_EQ(s.screen().find("mine>"), std::string::npos) << s.screen();
         // The start-up file came through a pipe that the session must not keep.
-        s.type("ls -l /proc/$$/fd > fds.txt; echo listed");
+        // The mark is worked out by the shell, so the typed line itself
+        // (which the terminal echoes at once) cannot match it.
+        s.type("ls -l /proc/$$/fd > fds.txt; echo listed-$((40+2))");
         s.send("Enter");
-        ASSERT_TRUE(s.wait_for("listed\n")) << s.screen();
+        ASSERT_TRUE(s.wait_for("listed-42")) << s.screen();
         std::string fds = slurp(dir.path() + "/fds.txt");
         EXPECT_NE(fds.find("/dev/pts"), std::string::npos) << fds;
         EXPECT_EQ(fds.find("pipe:"), std::string::npos) << fds;

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/runstart.h"
 #include "config/config.h"
 #include "dbfile/dbfile.h"
 #include "program/program.h"
@@ -26,13 +27,13 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {
 protected:
     void SetUp() override {
         testcon::start(1);
-        prog = ProgramState{};
+        started = RunStart{};
         cnfname = strsave("/cur/DISKOMAT.CNF");
-        dbstate.dbname = strsave("/cur/DISKOMAT.DIR");
+        cat.dbname = strsave("/cur/DISKOMAT.DIR");
     }
     void TearDown() override {
         dkmfree(cnfname);
-        dkmfree(dbstate.dbname);
+        dkmfree(cat.dbname);
     }
 };
 
@@ -42,8 +43,8 @@ TEST_P(CommandLine, SetsTheNamesAsTheParametersSay) {
     for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
     scan_command_line(static_cast<int>(argv.size()), argv.data());
     EXPECT_STREQ(cnfname, c.cnfname);
-    EXPECT_STREQ(dbstate.dbname, c.dbname);
-    EXPECT_EQ(dbstate.namegiven, c.namegiven);
+    EXPECT_STREQ(cat.dbname, c.dbname);
+    EXPECT_EQ(cat.namegiven, c.namegiven);
     std::string screen = testcon::row(0) + testcon::row(1);
     if (*c.message)
         EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
@@ -68,12 +69,12 @@ TEST(Startup, BannerPauseCountsClockSecondsAndKeepsTheLastReading) {
     unsetenv("DKMICNF");
     banner_pause();
     // The test clock moves one second a reading: five readings.
-    EXPECT_EQ(prog.starthour, 10);
-    EXPECT_EQ(prog.startminute, 20);
-    EXPECT_EQ(prog.startsecond, 34);
+    EXPECT_EQ(started.hour, 10);
+    EXPECT_EQ(started.minute, 20);
+    EXPECT_EQ(started.second, 34);
     setenv("DKMICNF", "x.cnf", 1);
     banner_pause();
-    EXPECT_EQ(prog.startsecond, 37);
+    EXPECT_EQ(started.second, 37);
     unsetenv("DKMICNF");
     host::use_real_clock();
 }

@@ -104,6 +104,24 @@ std::string take_stream() {
     return s;
 }
 
+std::string plain(std::string_view raw) {
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') continue;
+        if (raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+            size_t end = raw.find_first_of("ABCDHJKfmhl", i + 2);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += raw[i];
+    }
+    return out;
+}
+
+std::string take_text() { return plain(take_stream()); }
+
 uint16_t cursor() { return con.reg_cursor; }
 
 int bells() { return memory().bells_; }

@@ -37,6 +37,10 @@ uint8_t attr(int r, int c);
 // Mode 0: every byte written to the terminal since start() or the last take.
 std::string stream();
 std::string take_stream();
+// Mode-0 bytes as text: line ends as line feeds, the attribute, cursor and
+// erase sequences left out.
+std::string plain(std::string_view raw);
+std::string take_text();
 // The cursor position last written to the cursor registers (cell index).
 uint16_t cursor();
 // Number of bells sounded.

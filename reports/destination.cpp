@@ -1,0 +1,172 @@
+// Where a listing goes: the printer, the screen, a disk file or an export
+// file, the report state the listing reads, the overwrite question for
+// report files, and the quoting of export fields.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
+#include "host/files.h"
+#include "host/printer.h"
+#include "reports/reports.h"
+#include "reports/text.h"
+
+ReportState rep;
+
+namespace {
+
+constexpr uint16_t FILENAME_LEN = 50;          // 49 characters
+constexpr uint16_t EXPORT_PAGELINES = 63000;   // page breaks never happen
+
+// The report file's name; null when the command ends.
+HeapText askfilename() {
+    for (;;) {
+        scrputs("\nEnter disk file name: ", 1);
+        HeapText name(getname(FILENAME_LEN, 1));
+        if (!name) {
+            if (abortflag) return nullptr;
+            continue;
+        }
+        if (askoverwrite(name.get()) == 0) return name;
+    }
+}
+
+// The separator and quoting of an export; false on ESC.
+bool askexport() {
+    rep.exporting = true;
+    rep.headers = false;
+    rep.lmargin = 0;
+    rep.pagelines = EXPORT_PAGELINES;
+    scrputs("Enter character to use as field separator (comma, space, tab, etc): ", 1);
+    uint8_t key = askkey(0xFF);
+    if (key == KEY_ESC) return false;
+    rep.separator = static_cast<char>(key);
+    scrputs("Put quotes around all strings? ", 1);
+    rep.quoteall = yesno(0) == 1;
+    rep.quote = rep.quoteall ? "\"" : "";
+    return true;
+}
+
+void diskfilequestions() {
+    scrputs("Do you want headers in disk file? (Y/N) ", 1);
+    rep.headers = yesno(1) == 1;
+    if (rep.lmargin > 0) {
+        scrputs("Do you want left margin allowance in disk file? (Y/N) ", 1);
+        if (yesno(rep.headers ? 1 : 0) != 1) rep.lmargin = 0;
+    }
+}
+
+// The destination key; ESC gives 0.
+char askdestination(int allowexport) {
+    for (;;) {
+        scrputs(allowexport ? "Output to Printer, Screen, Disk or Export (P/S/D/E)? "
+                            : "Output to Printer, Screen or Disk (P/S/D)? ",
+                1);
+        uint8_t key = askkey(0xFF);
+        if (key == KEY_ESC) return 0;
+        if (key == 'P' || key == 'S' || key == 'D' || (key == 'E' && allowexport)) return static_cast<char>(key);
+    }
+}
+
+bool openfailed(const char* name) {
+    con.report = nullptr;
+    std::snprintf(msgbuf, sizeof msgbuf, "Unable to open %s for output", name);
+    putmsg(msgbuf, 0);
+    return false;
+}
+
+}  // namespace
+
+int openreport(int screenonly, int fitscreen, int allowexport) {
+    rep.destination = screenonly ? 'S' : askdestination(allowexport);
+    if (rep.destination == 0) return 1;
+    rep.exporting = false;
+    rep.headers = true;
+    rep.printer = false;
+    rep.quoteall = false;
+    rep.quote = "";
+    rep.toscreen = rep.destination == 'S' ? 1 : 0;
+    HeapText name;
+    switch (rep.destination) {
+        case 'S':
+            rep.lmargin = 0;
+            if (fitscreen) {
+                rep.pagelines = static_cast<uint16_t>(con.rows - 1);
+                rep.width = static_cast<uint16_t>(con.columns - 1);
+            }
+            break;
+        case 'E':
+            if (!askexport()) return 1;
+            [[fallthrough]];
+        case 'D':
+            name = askfilename();
+            if (!name) return 1;
+            if (rep.destination == 'D') diskfilequestions();
+            break;
+        default:
+            break;
+    }
+    FILE* stream = nullptr;
+    if (rep.destination == 'S') {
+        stream = stdout;
+    } else if (rep.destination == 'P') {
+        stream = host::open_printer();
+        rep.printer = stream != nullptr;
+        if (stream == nullptr && !openfailed("PRN")) return 1;
+    } else {
+        if (chkdrive(name.get()) != 0) return 1;
+        stream = host::open_text_out(name.get());
+        if (stream == nullptr && !openfailed(name.get())) return 1;
+    }
+    con.report = stream;
+    std::clearerr(stream);
+    brkflag = 0;
+    scrcursor(1);
+    return 0;
+}
+
+bool reporterror() {
+    FILE* stream = con.report;
+    return stream != nullptr && stream != stdout && std::ferror(stream);
+}
+
+bool closereport() {
+    FILE* stream = con.report;
+    con.report = nullptr;
+    if (stream == nullptr || stream == stdout) return true;
+    if (rep.printer) {
+        rep.printer = false;
+        return host::close_printer(stream);
+    }
+    bool ok = !std::ferror(stream);
+    return std::fclose(stream) == 0 && ok;
+}
+
+int askoverwrite(const char* name) {
+    if (blankchk(name)) return 1;
+    if (chkdrive(name) != 0) return 1;
+    if (!host::file_exists(name)) return 0;
+    scrputs("File ", 1);
+    scrfield(static_cast<int16_t>(std::strlen(name)), name, 1);
+    scrputs(" already exists, OK to overwrite it (Y/N)? ", 1);
+    return yesno(2) == 1 ? 0 : 1;
+}
+
+void expfield(const char* text, int toscreen) {
+    scrputc(static_cast<uint8_t>(rep.separator), toscreen);
+    if (text == nullptr || text[0] == '\0') {
+        if (rep.quoteall) scrputs("\"\"", toscreen);
+        return;
+    }
+    bool quoted = rep.quoteall || std::strchr(text, rep.separator) != nullptr || std::strchr(text, '"') != nullptr;
+    std::string field;
+    if (quoted) field += '"';
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '"') field += '"';
+        field += *p;
+    }
+    if (quoted) field += '"';
+    scrfield(static_cast<int16_t>(field.size()), field.c_str(), toscreen);
+}

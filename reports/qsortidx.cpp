@@ -1,0 +1,72 @@
+// The index quicksort: partitions ranges of seven elements or more around
+// their middle element, keeping pending ranges on a small stack with the
+// shorter side taken first, and leaves short ranges to one insertion pass
+// over the whole array at the end.
+#include "reports/qsortidx.h"
+
+#include <utility>
+
+#include "console/console.h"
+
+namespace {
+
+constexpr int STACK_RANGES = 20;
+constexpr int SHORT_RANGE = 6;   // ranges with H - L below this are not partitioned
+
+struct Range {
+    int low, high;
+};
+
+// Partitions a[low..high] around its middle element; returns where the
+// pivot ends up.
+int partition(uint16_t* a, int low, int high, idxcmp cmp) {
+    int middle = low + (high - low) / 2;
+    std::swap(a[low], a[middle]);
+    const uint16_t* pivot = &a[low];
+    int i = low + 1, j = high;
+    for (;;) {
+        while (i < j && cmp(&a[i], pivot) < 0) ++i;
+        while (i <= j && cmp(pivot, &a[j]) < 0) --j;
+        if (i >= j) break;
+        std::swap(a[i], a[j]);
+        ++i;
+        --j;
+        if (i > j) break;
+    }
+    std::swap(a[low], a[j]);
+    return j;
+}
+
+void insertionpass(uint16_t* a, int n, idxcmp cmp) {
+    for (int i = 1; i < n; ++i)
+        for (int k = i; k > 0 && cmp(&a[k - 1], &a[k]) > 0; --k) std::swap(a[k - 1], a[k]);
+}
+
+}  // namespace
+
+void qsortidx(uint16_t* a, uint16_t n, idxcmp cmp) {
+    if (n < 2) return;
+    Range stack[STACK_RANGES];
+    int pending = 0;
+    stack[pending++] = {0, n - 1};
+    // A range that finds the stack full is left to the insertion pass,
+    // which sorts whatever the partitions did not.
+    auto push = [&](int low, int high) {
+        if (pending < STACK_RANGES) stack[pending++] = {low, high};
+    };
+    while (pending > 0) {
+        Range r = stack[--pending];
+        if (r.high - r.low < SHORT_RANGE) continue;
+        int j = partition(a, r.low, r.high, cmp);
+        bool left = r.low + 1 < j, right = j + 1 < r.high;
+        if (j - r.low > r.high - j) {
+            if (left) push(r.low, j - 1);
+            if (right) push(j + 1, r.high);
+        } else {
+            if (right) push(j + 1, r.high);
+            if (left) push(r.low, j - 1);
+        }
+        if (pending == STACK_RANGES) putmsg("qsort failure", 0);
+    }
+    insertionpass(a, n, cmp);
+}

@@ -1,0 +1,142 @@
+// Selection, sorting and the file reports: the user's selection options and
+// the selection list they produce, the sort keys and the index quicksort,
+// the report destination and its state, the listing layout, and the report
+// command behind F, ^F and Z.
+//
+// It uses the console, the catalogue, the settings, the drive check and
+// name splitting of disks/, the program's start time and database name for
+// page headers, and host/ for report files and the printer.
+//
+// The selection list is the catalogue's index array (cat.sel): file-table
+// indices, in file-table order after a selection, reordered by a sort. A
+// listing marks the element that starts each screen page with the top bit
+// (PAGEMARK); every reader masks it off.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "core/settings.h"
+#include "reports/qsortidx.h"
+#include "reports/speclist.h"
+
+// The seven reports of the main menu, numbered as their listings know them.
+enum class ReportMode : uint16_t { find, quickfind, zippy, print, backups, duplicates, unique };
+
+constexpr uint16_t PAGEMARK = 0x8000;
+inline uint16_t selindex(uint16_t element) { return element & static_cast<uint16_t>(~PAGEMARK); }
+
+// ---- selection ------------------------------------------------------------
+
+constexpr int MAXOPTIONS = 18;
+constexpr int MINOPTION = -5, MAXOPTION = 11;
+
+// One universal search string: "*" and the text typed.
+struct searchstr {
+    char* text;
+    searchstr* next;
+};
+
+struct SelectionState {
+    // The option list, kept from one command to the next; {0} stands for
+    // all files.
+    int16_t options[MAXOPTIONS] = {1};
+    uint16_t noptions = 1;
+    // Directory markers are left out (set for B, U and ^U).
+    bool nomarkers = false;
+    // The backup report's disk: option 2 applies only to its files.
+    bool backupcheck = false;
+    uint16_t checkdisk = 0;
+    // Entries of the selection list (cat.sel).
+    uint16_t nsel = 0;
+};
+extern SelectionState selection;
+
+// Asks for the options (reuse 0) or takes the current list (reuse 1),
+// asks for each option's value and selects. 0: at least one file selected;
+// 1: the command ends (ESC, an unusable list, or nothing matched).
+int selectfiles(int reuse);
+// 1 when the entry is left out under the criteria being applied.
+int rejectfile(uint16_t index);
+// 1 when `text` matches `pattern` (upper case); 0, also when either is null.
+int wildmatch(const char* pattern, const char* text);
+// Reads universal search strings ("Search string: " per line) until an
+// empty line. Null when none was given, on ESC (abortflag set) or when
+// memory ran out.
+searchstr* get_zip();
+void freesearch(searchstr** head);
+
+// ---- sorting --------------------------------------------------------------
+
+constexpr int MAXSORTKEYS = 11;
+enum : uint16_t { KEY_NONE = 0, KEY_NAME = 1, KEY_EXT = 2, KEY_DISK = 3, KEY_SUBDIR = 4, KEY_SIZE = 5,
+                  KEY_DATE = 6, KEY_CATEGORY = 7, KEY_COMMENT = 8, KEY_LIBNAME = 9, KEY_LIBEXT = 10,
+                  KEY_CHECKED_DISK = 11 };
+
+// The sort key list, kept from one command to the next; a first key of 0
+// means unsorted.
+struct SortKeys {
+    uint16_t count = 1;
+    uint16_t keys[MAXSORTKEYS] = {};
+    int16_t directions[MAXSORTKEYS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+};
+extern SortKeys sortkeys;
+
+// Asks for the keys (ask 0) or takes the current list (ask 1), then sorts
+// the selection list unless the first key is 0. 1 when the command ends.
+int sortfiles(int ask);
+// Order of the entries behind two selection-list elements.
+int filecmp(const uint16_t* a, const uint16_t* b);
+// 1 when `prev` is an entry (not -1), the list is sorted and the keys tell
+// the two entries apart.
+int keychange(int32_t prev, uint16_t cur);
+
+// ---- destination ----------------------------------------------------------
+
+struct ReportState {
+    char destination = 'S';       // P, S, D or E
+    int toscreen = 1;
+    bool printer = false;         // the stream is the printer's
+    bool exporting = false;
+    bool headers = true;
+    uint16_t pagelines = 60;
+    uint16_t lmargin = 0;
+    uint16_t width = 80;
+    char separator = ',';
+    bool quoteall = false;
+    const char* quote = "";       // "\"" with quoteall: around names, paths
+};
+extern ReportState rep;
+
+// Asks for and opens the destination (the screen without asking when
+// screenonly). 0: the report stream is ready; 1: the command ends.
+int openreport(int screenonly, int fitscreen, int allowexport);
+// 0 when `name` may be used for a new output file, 1 when not.
+int askoverwrite(const char* name);
+// One export field after the first of its record (text may be null).
+void expfield(const char* text, int toscreen);
+// Closes the report stream and makes standard output the report stream
+// again; false when writing or closing it failed. Harmless when nothing is
+// open.
+bool closereport();
+// The stream's error indication (never set for the screen).
+bool reporterror();
+
+// ---- listing --------------------------------------------------------------
+
+// Writes the selection list to the destination opened: page headers,
+// entries, comments and categories, `blanks` empty lines where the first
+// sort key changes, screen browsing, the break question.
+void listing(ReportMode mode, uint16_t blanks);
+// Position from which the page before the one ending at `position` is
+// redrawn, minus one.
+int prevpage(int position);
+
+// ---- file reports ---------------------------------------------------------
+
+// The report command of F, ^F and Z (and P): selection, sort, destination,
+// listing.
+void listfiles(ReportMode mode);
+// Removes the elements an analysis dropped (those holding nf) and shows
+// the count left; 1 when none is left (after the wait).
+int compactsel();
