@@ -8,16 +8,6 @@
 #include "console/console.h"
 #include "host/ascii.h"
 
-namespace {
-
-struct HeapFree {
-    void operator()(char* p) const { dkmfree(p); }
-};
-using HeapText = std::unique_ptr<char, HeapFree>;
-
-
-}  // namespace
-
 char* getname(uint16_t maxlen, int upcase) {
     abortflag = 0;
     HeapText text(static_cast<char*>(zalloc(maxlen > 0 ? maxlen : 1)));

@@ -106,7 +106,7 @@ void putdkm() {
     const char* name = cat.dbname;
     if (blankchk(name)) return;
 
-    std::unique_ptr<char, decltype(&dkmfree)> bak(mergespec(".BAK", name), dkmfree);
+    HeapText bak(mergespec(".BAK", name));
     if (!bak) {
         putmsg("Database not saved", MSG_QUIET);
         return;

@@ -265,7 +265,7 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
     scrnewline(1);
     screenlines = 1;
     // Step 6: the label; a listing walks the disk and ends here.
-    std::unique_ptr<char, void (*)(void*)> label(FILEDIRX(idrive.spec[slot], FindMode::label, show), dkmfree);
+    HeapText label(FILEDIRX(idrive.spec[slot], FindMode::label, show));
     if (show) {
         brkflag = 0;
         dkmifl(root, 1);

@@ -350,7 +350,7 @@ ScanEnd dkmifl(const char* path, int show) {
     if (!readable) return ScanEnd::cut_short;
     // A limit ends only the level where it is met: the subdirectories found
     // here are still tried, as the levels above go on with theirs.
-    std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FindMode::subdirs, show), dkmfree);
+    HeapText names(FILEDIRX(spec.c_str(), FindMode::subdirs, show));
     if (names == nullptr) {
         walkerror();
         return ScanEnd::cut_short;

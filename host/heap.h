@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // zalloc is the small zero-filling allocator (null above 65,535 bytes);
 // lalloc the large-block one. Both count against the memory budget that
@@ -20,3 +21,10 @@ void freestr(char** p);
 // Bytes of the largest block a new string or table could still obtain,
 // capped at 2,147,483,647.
 int32_t memleft();
+
+// Frees a heap block on every way out of the code that holds it.
+struct HeapFree {
+    void operator()(void* block) const { dkmfree(block); }
+};
+// Text from getname, strsave or mergespec, freed when it goes.
+using HeapText = std::unique_ptr<char, HeapFree>;
