@@ -148,9 +148,17 @@ char* labelmode(const char* spec, int show) {
     return label;
 }
 
+// Once this scan has reported a full table, nothing more fits in it: the
+// walk ends there instead of reporting the limit again for every directory
+// still to come.
+bool tablefull() {
+    return scancut && (cat.nf + 1 >= filelimit() || cat.ns + 1 >= subdirlimit());
+}
+
 // Writes the entry for one file found; false when the search must end (a
 // limit or low memory).
 bool recordfile(const host::DirEntry& entry, const std::string& name, const char* spec) {
+    if (tablefull()) return false;
     uint16_t limit = filelimit();
     if (cat.nf >= limit) {
         limitmsg(cfg.maxfiles, "files");
@@ -203,17 +211,24 @@ bool putmarker(uint16_t dir) {
     return true;
 }
 
-char* FILEDIRX(const char* spec, int attribute, int show) {
-    if (attribute == FD_LABEL) return labelmode(spec, show);
+namespace {
+
+// The entries of the directory a search spec names, as its drive lists
+// them; none when there is no such drive or directory.
+std::vector<host::DirEntry> listdir(const SearchSpec& where) {
+    host::Drive* drive = where.letter ? host::drive(where.letter) : nullptr;
+    std::vector<host::DirEntry> entries;
+    if (drive == nullptr || !drive->list(where.dir, entries)) entries.clear();
+    return entries;
+}
+
+// FILEDIRX in file or subdirectory mode over the entries already listed.
+char* search(const char* spec, const SearchSpec& where, const std::vector<host::DirEntry>& entries, int attribute,
+             int show) {
     bool subdirs = attribute == FD_SUBDIRS;
     auto* found = static_cast<char*>(zalloc(2));
     if (found == nullptr) return outofmemory();
     if (!subdirs && show && !brkflag) listline(spec);
-
-    SearchSpec where = parsespec(spec);
-    host::Drive* drive = where.letter ? host::drive(where.letter) : nullptr;
-    std::vector<host::DirEntry> entries;
-    if (drive == nullptr || !drive->list(where.dir, entries)) entries.clear();
 
     std::string names;   // subdirectory mode: each name and its NUL
     const uint8_t wanted = static_cast<uint8_t>(attribute) | 0x21;
@@ -250,6 +265,14 @@ char* FILEDIRX(const char* spec, int attribute, int show) {
     return list;
 }
 
+}  // namespace
+
+char* FILEDIRX(const char* spec, int attribute, int show) {
+    if (attribute == FD_LABEL) return labelmode(spec, show);
+    SearchSpec where = parsespec(spec);
+    return search(spec, where, listdir(where), attribute, show);
+}
+
 namespace {
 
 // Work strings hold a DOS path; a subdirectory whose path would not fit is
@@ -261,6 +284,7 @@ void walkerror() { putmsg("Out of memory in routine dkmifl", 0); }
 // Enters one subdirectory found in `path`; false when this directory's
 // remaining subdirectories must be left (a limit or no memory).
 bool entersubdir(const std::string& path, const char* name, int show) {
+    if (!show && tablefull()) return false;
     std::string sub = path + name;
     if (sub.size() + 1 + 3 >= WORKSTRING) {
         pagerline();
@@ -300,7 +324,11 @@ bool entersubdir(const std::string& path, const char* name, int show) {
 void dkmifl(const char* path, int show) {
     std::string where = path;
     std::string spec = where + "*.*";
-    char* found = FILEDIRX(spec.c_str(), FD_FILES, show);
+    // One listing serves both searches of the directory; it is let go
+    // before the walk goes deeper.
+    SearchSpec at = parsespec(spec.c_str());
+    std::vector<host::DirEntry> entries = listdir(at);
+    char* found = search(spec.c_str(), at, entries, FD_FILES, show);
     if (found == nullptr) {
         walkerror();
         return;
@@ -312,7 +340,8 @@ void dkmifl(const char* path, int show) {
         scrnewline(1);
     }
     dkmfree(found);
-    std::unique_ptr<char, void (*)(void*)> names(FILEDIRX(spec.c_str(), FD_SUBDIRS, show), dkmfree);
+    std::unique_ptr<char, void (*)(void*)> names(search(spec.c_str(), at, entries, FD_SUBDIRS, show), dkmfree);
+    std::vector<host::DirEntry>().swap(entries);
     if (names == nullptr) {
         walkerror();
         return;

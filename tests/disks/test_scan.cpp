@@ -26,6 +26,7 @@ protected:
     // The walk as add-disks runs it: root marker first, then the tree.
     void record() {
         curdir = 0;
+        scancut = false;
         cat.files[cat.nf] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
         ++cat.nf;
         dkmifl("A:\\", 0);
@@ -130,6 +131,49 @@ TEST_F(ScanTest, SubdirectoryLimitStopsThatLevel) {
     EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\EMPTY"}));
     EXPECT_EQ(entries(), std::vector<Entry>(whole_tree.begin(), whole_tree.begin() + 5));
     EXPECT_NE(output().find("Reached limit of 3 subdirectories"), std::string::npos);
+}
+
+// A full table ends the whole walk with one message, wherever it filled:
+// the directories still to come would each only repeat it.
+TEST_F(ScanTest, ATableLimitIsReportedOnceForTheWholeTree) {
+    for (int d = 0; d < 12; ++d)
+        for (int f = 0; f < 3; ++f)
+            makefile(root / ("D" + std::to_string(10 + d)) / ("SUB" + std::to_string(d)) / ("F" + std::to_string(f)), 1,
+                     2000, 1, 1, 0, 0, 0);
+    fs::copy_file(fs::path(DKM_SHARED_FIXTURES) / "zip" / "infozip_comments.zip", root / "D13" / "ARCH.ZIP");
+    int zip = libfind("ZIP");
+    ASSERT_GE(zip, 0);
+    struct Case {
+        const char* what;
+        uint16_t files, subdirs;
+        bool members;
+        const char* message;
+    } cases[] = {
+        // The walk writes: root marker, 3 root files, then for D10, D11, ...
+        // the marker of Dnn, the marker of SUBn and its 3 files; D13 holds
+        // ARCH.ZIP (3 members) after its marker.
+        {"files fill in a directory's search", 14, 600, false, "Reached limit of 14 files"},
+        {"files fill at a subdirectory's marker", 16, 600, false, "Reached limit of 16 files"},
+        {"members fill it inside a library file", 23, 600, true, "Reached limit of 23 files"},
+        {"subdirectories fill", 3000, 9, false, "Reached limit of 9 subdirectories"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables(c.files, c.subdirs, 300);
+        cfg.libextract[zip] = c.members;
+        testcon::start(0);
+        testcon::type(std::string(40, ' '));
+        record();
+        std::string out = output();
+        size_t count = 0;
+        for (size_t at = out.find("Reached limit"); at != std::string::npos; at = out.find("Reached limit", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_TRUE(scancut);
+        if (c.files < 3000) EXPECT_EQ(cat.nf, c.files - 1);
+        else EXPECT_EQ(cat.ns, c.subdirs - 1);
+    }
 }
 
 TEST_F(ScanTest, LowMemoryEndsTheDirectory) {
