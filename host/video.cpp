@@ -1,6 +1,7 @@
 #include "host/video.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -86,7 +87,7 @@ int erase_look(uint8_t attr, bool mono) {
 }
 
 std::string cursor_to(int row, int col) {
-    char move[24];
+    char move[32];
     std::snprintf(move, sizeof move, "\x1b[%d;%dH", row + 1, col + 1);
     return move;
 }
@@ -111,7 +112,8 @@ public:
         bool size_known;     // line feeds cannot scroll: the bottom row is known
         bool line_erase;     // the terminal is no wider than the buffer: EL stops at its edge
     };
-    Painter(const TextBuffer& now, std::vector<uint8_t> shown, const Area& area) : now_(now), shown_(std::move(shown)), area_(area) {}
+    Painter(const TextBuffer& now, std::vector<uint8_t> shown, const Area& area)
+        : now_(now.cells.data()), shown_(std::move(shown)), area_(area) {}
 
     std::string out;
     int attr = -1;   // the attribute whose SGR is in force, -1 for none of ours
@@ -122,16 +124,21 @@ public:
 
     const std::vector<uint8_t>& shown() const { return shown_; }
     // Nothing is known of what the terminal shows: every cell is sent.
-    void forget() { unknown_.assign(shown_.size() / 2, true); }
+    void forget() {
+        for (size_t i = 0; i < shown_.size(); i += 2) shown_[i] = static_cast<uint8_t>(~now_[i]);
+    }
 
     void paint() {
         for (int r = 0; r < area_.rows; ++r) {
+            int plain_until = 0;   // a run found not worth erasing ends here
             for (int c = 0; c < area_.columns; ++c) {
                 if (!changed(r, c)) continue;
-                int erased = erase_from(r, c);
-                if (erased > 0) {
-                    c += erased - 1;
-                    continue;
+                if (c >= plain_until) {
+                    int erased = erase_from(r, c, plain_until);
+                    if (erased > 0) {
+                        c += erased - 1;
+                        continue;
+                    }
                 }
                 moveto(r, c, at(r, c));
                 put(r, c);
@@ -141,18 +148,23 @@ public:
 
 private:
     size_t index(int r, int c) const { return static_cast<size_t>(r) * ROW_BYTES + static_cast<size_t>(c) * 2; }
-    uint8_t ch(int r, int c) const { return now_.cells[index(r, c)]; }
-    uint8_t at(int r, int c) const { return now_.cells[index(r, c) + 1]; }
+    uint8_t ch(int r, int c) const { return now_[index(r, c)]; }
+    uint8_t at(int r, int c) const { return now_[index(r, c) + 1]; }
     bool changed(int r, int c) const {
-        size_t i = index(r, c);
-        if (!unknown_.empty() && unknown_[i / 2]) return true;
-        return now_.cells[i] != shown_[i] || now_.cells[i + 1] != shown_[i + 1];
+        const uint8_t* n = now_ + index(r, c);
+        const uint8_t* s = shown_.data() + index(r, c);
+        return n[0] != s[0] || n[1] != s[1];
     }
     void mark(int r, int c) {
         size_t i = index(r, c);
-        shown_[i] = now_.cells[i];
-        shown_[i + 1] = now_.cells[i + 1];
-        if (!unknown_.empty()) unknown_[i / 2] = false;
+        shown_[i] = now_[i];
+        shown_[i + 1] = now_[i + 1];
+    }
+    // attribute_sgr, made once per attribute.
+    const std::string& sgr(uint8_t a) const {
+        std::string& made = sgr_[a];
+        if (made.empty()) made = attribute_sgr(a, area_.mono);
+        return made;
     }
 
     // The bytes of cell (r, c) as written with `pen` in force; updates pen.
@@ -160,7 +172,7 @@ private:
         uint8_t a = at(r, c), g = ch(r, c);
         if (area_.mono && mono_invisible(a)) g = ' ';
         if (a != pen) {
-            to += attribute_sgr(a, area_.mono);
+            to += sgr(a);
             pen = a;
         }
         append_glyph(to, g);
@@ -186,7 +198,7 @@ private:
                 same = !changed(r, c);
                 glyph(cells, cells_pen, r, c);
             }
-            auto sgr_after = [&](int p) { return p == next ? 0 : attribute_sgr(next, area_.mono).size(); };
+            auto sgr_after = [&](int p) { return p == next ? 0 : sgr(next).size(); };
             if (same && cells.size() + sgr_after(cells_pen) < move.size() + sgr_after(pen)) {
                 way += cells;
                 pen = cells_pen;
@@ -203,7 +215,7 @@ private:
         std::string best = cursor_to(r, c);
         int best_pen = attr;
         auto cost = [&](const std::string& way, int pen) {
-            return way.size() + (pen == next ? 0 : attribute_sgr(next, area_.mono).size());
+            return way.size() + (pen == next ? 0 : sgr(next).size());
         };
         auto consider = [&](std::string way, int pen) {
             if (cost(way, pen) < cost(best, best_pen)) {
@@ -239,8 +251,10 @@ private:
 
     // At a changed blank cell (r, c): erases the run of blanks that look
     // alike from there when that is shorter than writing its changed cells.
-    // The count of cells taken care of, 0 when nothing was erased.
-    int erase_from(int r, int c) {
+    // The count of cells taken care of; 0 when nothing was erased, with
+    // `plain_until` the end of a run that was looked at (what is left of it
+    // is not worth erasing either).
+    int erase_from(int r, int c, int& plain_until) {
         int look = erase_look(at(r, c), area_.mono);
         if (look < 0 || !blank_cell(ch(r, c), at(r, c), area_.mono)) return 0;
         int end = c, last_changed = c;
@@ -261,11 +275,14 @@ private:
             covered = span;
             if (last_changed + 1 < area_.columns) after = 3;
         }
-        if (erase.size() + after >= static_cast<size_t>(span)) return 0;
+        if (erase.size() + after >= static_cast<size_t>(span)) {
+            plain_until = end;
+            return 0;
+        }
         uint8_t a = at(r, c);
         moveto(r, c, a);
         if (attr != a) {
-            out += attribute_sgr(a, area_.mono);
+            out += sgr(a);
             attr = a;
         }
         out += erase;
@@ -273,10 +290,10 @@ private:
         return covered;
     }
 
-    const TextBuffer& now_;
+    const uint8_t* now_;           // the buffer's cells
     std::vector<uint8_t> shown_;
-    std::vector<bool> unknown_;   // cells whose shown bytes say nothing (empty: none)
     Area area_;
+    mutable std::array<std::string, 256> sgr_;
 };
 
 }  // namespace
@@ -310,32 +327,38 @@ std::string repaint(const TextBuffer& now, ShownScreen& shown) {
     Painter* best = &changes;
 
     // Or the whole screen erased in the blank that most cells show, and
-    // then only what differs from that.
-    int counts[8] = {}, sample[8] = {};
-    for (int r = 0; r < area.rows; ++r)
-        for (int c = 0; c < area.columns; ++c) {
-            size_t i = static_cast<size_t>(r) * ROW_BYTES + static_cast<size_t>(c) * 2;
-            int look = erase_look(now.cells[i + 1], mono);
-            if (look < 0 || !blank_cell(now.cells[i], now.cells[i + 1], mono)) continue;
-            if (counts[look]++ == 0) sample[look] = now.cells[i + 1];
-        }
-    int fill = static_cast<int>(std::max_element(counts, counts + 8) - counts);
+    // then only what differs from that. Every cell that is not that blank
+    // costs a byte at least after the erase: only a repaint longer than
+    // that is worth trying to beat.
     std::optional<Painter> cleared;
-    if (screen_erase && counts[fill] > 0) {
-        std::vector<uint8_t> after = shown.cells;
+    const size_t visible = static_cast<size_t>(area.rows * area.columns);
+    if (screen_erase && changes.out.size() > 16) {
+        const uint8_t* cells = now.cells.data();
+        int counts[8] = {}, sample[8] = {};
         for (int r = 0; r < area.rows; ++r)
             for (int c = 0; c < area.columns; ++c) {
-                size_t i = static_cast<size_t>(r) * ROW_BYTES + static_cast<size_t>(c) * 2;
-                bool looks = blank_cell(now.cells[i], now.cells[i + 1], mono) && erase_look(now.cells[i + 1], mono) == fill;
-                after[i] = looks ? now.cells[i] : ' ';
-                after[i + 1] = looks ? now.cells[i + 1] : static_cast<uint8_t>(sample[fill]);
+                const uint8_t* cell = cells + static_cast<size_t>(r) * ROW_BYTES + static_cast<size_t>(c) * 2;
+                int look = erase_look(cell[1], mono);
+                if (look < 0 || !blank_cell(cell[0], cell[1], mono)) continue;
+                if (counts[look]++ == 0) sample[look] = cell[1];
             }
-        cleared.emplace(now, std::move(after), area);
-        cleared->attr = sample[fill];
-        cleared->out = attribute_sgr(static_cast<uint8_t>(sample[fill]), mono) + "\x1b[2J";
-        if (whole) cleared->row = cleared->col = 0;
-        cleared->paint();
-        if (cleared->out.size() < changes.out.size()) best = &*cleared;
+        int fill = static_cast<int>(std::max_element(counts, counts + 8) - counts);
+        if (counts[fill] > 0 && changes.out.size() > visible - static_cast<size_t>(counts[fill]) + 16) {
+            std::vector<uint8_t> after = shown.cells;
+            for (int r = 0; r < area.rows; ++r)
+                for (int c = 0; c < area.columns; ++c) {
+                    size_t i = static_cast<size_t>(r) * ROW_BYTES + static_cast<size_t>(c) * 2;
+                    bool looks = blank_cell(cells[i], cells[i + 1], mono) && erase_look(cells[i + 1], mono) == fill;
+                    after[i] = looks ? cells[i] : ' ';
+                    after[i + 1] = looks ? cells[i + 1] : static_cast<uint8_t>(sample[fill]);
+                }
+            cleared.emplace(now, std::move(after), area);
+            cleared->attr = sample[fill];
+            cleared->out = attribute_sgr(static_cast<uint8_t>(sample[fill]), mono) + "\x1b[2J";
+            if (whole) cleared->row = cleared->col = 0;
+            cleared->paint();
+            if (cleared->out.size() < changes.out.size()) best = &*cleared;
+        }
     }
     out += best->out;
     shown.cells = best->shown();

@@ -68,6 +68,15 @@ bool TmuxSession::wait_for_count(const std::string& text, int count, double seco
     return false;
 }
 
+bool TmuxSession::wait_for_gone(const std::string& text, double seconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (screen().find(text) == std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 bool TmuxSession::alive() const { return tmux("display-message -p -t t '#{pane_dead}'").rfind("0", 0) == 0; }
 
 bool TmuxSession::wait_exit(double seconds) const {

@@ -24,6 +24,8 @@ public:
     bool wait_for(const std::string& text, double seconds = 10) const;
     // Waits until `text` stands on the screen at least `count` times.
     bool wait_for_count(const std::string& text, int count, double seconds = 10) const;
+    // Waits until `text` is no longer on the screen.
+    bool wait_for_gone(const std::string& text, double seconds = 10) const;
     // Waits for the program to end; true when it did.
     bool wait_exit(double seconds = 10) const;
     bool alive() const;
