@@ -280,13 +280,23 @@ TEST(Video, RepaintShowsTheBufferOnTerminalsOfEverySize) {
     }
 }
 
-TEST(Video, RepaintOfASmallerTerminalSendsOnlyWhatFitsOnIt) {
+// A blank colour-adapter buffer of 25 rows, shown on a terminal of the
+// size given.
+struct ColourScreen {
     host::TextBuffer video;
-    video.mode = 2;
-    video.resize(25, 0x0720);
     host::ShownScreen shown;
-    shown.rows = 20;
-    shown.columns = 60;
+    ColourScreen(int rows, int columns) {
+        video.mode = 2;
+        video.resize(25, 0x0720);
+        shown.rows = rows;
+        shown.columns = columns;
+    }
+};
+
+TEST(Video, RepaintOfASmallerTerminalSendsOnlyWhatFitsOnIt) {
+    ColourScreen screen(20, 60);
+    host::TextBuffer& video = screen.video;
+    host::ShownScreen& shown = screen.shown;
     host::repaint(video, shown);
     video.store(2 * (3 * 80 + 59), 'a', 0x07);   // the last column that fits
     video.store(2 * (3 * 80 + 60), 'b', 0x07);   // would wrap onto the next row
@@ -307,12 +317,9 @@ TEST(Video, RepaintOfASmallerTerminalSendsOnlyWhatFitsOnIt) {
 // Clearing the screen or the rest of a row sends the erase sequence, not
 // the blanks.
 TEST(Video, ClearingIsSentAsAnErase) {
-    host::TextBuffer video;
-    video.mode = 2;
-    video.resize(25, 0x0720);
-    host::ShownScreen shown;
-    shown.rows = 25;
-    shown.columns = 80;
+    ColourScreen screen(25, 80);
+    host::TextBuffer& video = screen.video;
+    host::ShownScreen& shown = screen.shown;
     for (int r = 0; r < 25; ++r) video.fill(static_cast<uint32_t>(r * host::ROW_BYTES), 80, 0x1741);
     host::repaint(video, shown);
     video.fill(0, 25 * 80, 0x0720);
