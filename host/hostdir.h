@@ -36,6 +36,7 @@ public:
     bool label(std::string&) override { return false; }  // a directory has no label
     LabelResult setlabel(const std::string&) override { return LabelResult::unsupported; }
     bool host_root(std::string& out) override { out = root_; return true; }
+    DirCache* scan_cache() override { return &cache_; }
 
 private:
     std::string root_;

@@ -210,6 +210,9 @@ TEST_F(ScanTest, BreakStopsSearchesButRecordedSubdirectoriesGetTheirEntries) {
 
 TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
     fs::copy_file(fs::path(DKM_SHARED_FIXTURES) / "zip" / "infozip_comments.zip", root / "GAMES" / "CHESS" / "ARCH.ZIP");
+    // Host names that are not DOS names lead to the same archive.
+    fs::create_directories(root / "long archives");
+    fs::copy_file(root / "GAMES" / "CHESS" / "ARCH.ZIP", root / "long archives" / "arch.zip");
     int row = libfind("ZIP");
     ASSERT_GE(row, 0);
     for (uint16_t enabled : {0, 1}) {
@@ -217,18 +220,22 @@ TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
         cfg.libextract[row] = enabled;
         record();
         std::vector<Entry> all = entries();
-        auto lib = std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.name == "ARCH"; });
-        ASSERT_NE(lib, all.end());
-        uint16_t libindex = static_cast<uint16_t>(lib - all.begin());
-        std::vector<std::string> members;
-        for (auto m = lib + 1; m != all.end() && (m->disk & MEMBER_BIT); ++m) {
-            EXPECT_EQ(m->dir, libindex);
-            members.push_back(m->name + "." + m->ext);
+        int libraries = 0;
+        for (auto lib = all.begin(); lib != all.end(); ++lib) {
+            if (lib->name != "ARCH") continue;
+            ++libraries;
+            uint16_t libindex = static_cast<uint16_t>(lib - all.begin());
+            std::vector<std::string> members;
+            for (auto m = lib + 1; m != all.end() && (m->disk & MEMBER_BIT); ++m) {
+                EXPECT_EQ(m->dir, libindex);
+                members.push_back(m->name + "." + m->ext);
+            }
+            if (enabled)
+                EXPECT_EQ(members, (std::vector<std::string>{"README.TXT", "NUMBERS.DAT", "MAIN.C"}));
+            else
+                EXPECT_TRUE(members.empty());
         }
-        if (enabled)
-            EXPECT_EQ(members, (std::vector<std::string>{"README.TXT", "NUMBERS.DAT", "MAIN.C"}));
-        else
-            EXPECT_TRUE(members.empty());
+        EXPECT_EQ(libraries, 2);
         output();
     }
 }

@@ -173,6 +173,33 @@ TEST_F(DriveMap, ShortNamesOfAWideDirectoryLeadBackToTheirEntries) {
     EXPECT_EQ(got[2].name, "0.TXT");
 }
 
+// Files opened by name on a directory drive are found through what its
+// scan read, and as the directory is now where that no longer holds.
+TEST_F(DriveMap, FilesByNameSeeTheDirectoryAsItIsNow) {
+    TempDir t;
+    t.put("root/old name.text", "old");
+    t.put("root/sub dir/inner.txt", "inner");
+    map('H', t.file("root"));
+    std::vector<host::DirEntry> got;
+    ASSERT_TRUE(host::drive('H')->list("\\", got));
+    ASSERT_TRUE(host::drive('H')->list("\\SUB_DIR", got));
+    std::filesystem::rename(t.file("root/old name.text"), t.file("root/new name.text"));
+    t.put("root/later.txt", "later");
+    struct Read {
+        const char* path;
+        const char* body;   // null: not found
+    } reads[] = {{"H:\\SUB_DIR\\INNER.TXT", "inner"}, {"H:\\LATER.TXT", "later"},
+                 {"H:\\NEW_NA~1.TEX", "old"}, {"H:\\OLD_NA~1.TEX", nullptr}};
+    for (const Read& r : reads) {
+        auto f = host::open_in(r.path);
+        ASSERT_EQ(f != nullptr, r.body != nullptr) << r.path;
+        if (!f) continue;
+        char buf[16] = {};
+        f->read(buf, sizeof buf);
+        EXPECT_STREQ(buf, r.body) << r.path;
+    }
+}
+
 // The local time used for host time stamps is UTC in these tests.
 class UtcClock {
 public:
