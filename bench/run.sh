@@ -21,6 +21,7 @@ need mdir mtools
 need mkfs.fat dosfstools
 need tmux tmux
 need find findutils
+need unzip unzip
 [ -f /usr/include/benchmark/benchmark.h ] || apt_install libbenchmark-dev
 have_gbench=1
 if ! cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDKM_BENCH=ON >/dev/null 2>&1; then

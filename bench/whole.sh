@@ -12,6 +12,7 @@
 # to the terminal case (the start-up pause keeps it out of the timed ones).
 set -euo pipefail
 prog=$(realpath "$1")
+here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${2:-5}
 against=${DKM_BENCH_AGAINST:-}
 work=$(mktemp -d /tmp/dkm-whole-XXXXXX)
@@ -22,10 +23,11 @@ export MTOOLS_SKIP_CHECK=1
 
 le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8)); }
 
-# write_config DIR MODE MAXFILES MAXSUBDIRS MAXDISKS: the configuration file
-# diskomat reads at start (screen mode 0 ANSI, 2 colour cells).
+# write_config DIR MODE MAXFILES MAXSUBDIRS MAXDISKS [LIBRARIES]: the
+# configuration file diskomat reads at start (screen mode 0 ANSI, 2 colour
+# cells; LIBRARIES Y reads the members of every library type).
 write_config() {
-    local dir=$1 mode=$2 segment=0 words=""
+    local dir=$1 mode=$2 libraries=${6:-N} segment=0 words=""
     [ "$mode" = 2 ] && segment=$((0xB800))
     for v in "$3" "$5" "$4" 80 60 0 0 $segment "$mode" 25 80 0 0 0 0 0 0 0 0 0 0 0 1 0 0 7 7 0 0 0 0 7 0; do
         words+=$(le16 "$v")
@@ -35,7 +37,7 @@ write_config() {
         printf 'DKMconfig\nAA'
         for letter in {A..Z}; do printf '\n'; done
         printf 'NNNYNYNNYNNYYYYYYYYY' # switches
-        printf 'NNNNNNNNNN'           # no library type read
+        printf "%.0s$libraries" {1..10} # library types read
         printf '%b' "$words"
         printf 'COMMAND\nCOM\n\n\n'
     } >"$dir/DISKOMAT.CNF"
@@ -155,6 +157,18 @@ done
 growth "  growth from 100 to 400 images" "image changer over 100 images" "image changer over 400 images"
 else
     skipped "FAT images and image changers" "mkfs.fat or mtools"
+fi
+
+# Library files with long lower-case names, their members read.
+if have unzip; then
+    mkdir -p "$work/zips"
+    for i in $(seq -f '%04g' 1 2000); do cp "$here/tests/fixtures/archives/comments.zip" "$work/zips/archive_$i.zip"; done
+    write_config "$work/run" 0 30000 5000 1000 Y
+    pair "2000 ZIP files archive_0001.zip.., members read" "$(dkm "$work/zips" "$named")" "unzip -Z1 each" \
+        "for i in '$work/zips'/*.zip; do unzip -Z1 \"\$i\"; done"
+    write_config "$work/run" 0 30000 5000 1000
+else
+    skipped "ZIP files" "unzip"
 fi
 
 # A tree beyond the file limit: the scan stops with one message.
