@@ -183,8 +183,8 @@ printf '  "Reached limit" messages: %s\n' "$limit"
 # The ^D listing of the full floppy in colour cells, in an 80x25 tmux
 # terminal, every pager pause answered: the bytes the program wrote.
 terminal_bytes() {
-    local bin=$1 out=$work/bytes.out socket=dkmbench$$ s last="" i
-    local T="tmux -L $socket"
+    local bin=$1 out=$work/bytes.out s last="" i
+    local T="tmux -S $work/tmux.socket"   # a private server, gone with the work folder
     $T new-session -d -x 80 -y 25 "sleep 0.3; cd '$work/run' && DKMTESTCLOCK=1 DKMICNF=DISKOMAT.CNF DKMDRIVE_A='$work/full.img' exec '$bin'"
     $T pipe-pane -o -t 0 "cat > '$out'"
     screen() { $T capture-pane -p -t 0 2>/dev/null; }
