@@ -8,6 +8,7 @@
 #include "host/keydecode.h"
 #include "host/terminal.h"
 #include "host/video.h"
+#include "bench/nullterminal.h"
 
 namespace {
 
@@ -49,21 +50,6 @@ void BM_RepaintOneRow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintOneRow);
-
-// A terminal that takes the bytes and drops them.
-class NullTerminal final : public host::ConsoleBackend {
-public:
-    void write(std::string_view bytes) override { sent += bytes.size(); }
-    void report(std::string_view text) override { sent += text.size(); }
-    void bell() override {}
-    void touched() override {}
-    void flush() override {}
-    int readkey() override { return -1; }
-    int peekkey() override { return -1; }
-    void release() override {}
-    bool size(int&, int&) override { return false; }
-    size_t sent = 0;
-};
 
 // Listing lines on the DOS-calls screen: the text as glyphs, the cells kept
 // in step, the screen scrolling at its bottom row.

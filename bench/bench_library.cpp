@@ -1,6 +1,6 @@
 // How fast the library readers catalogue big archives: a ZIP and an LZH of
 // 5,000 members each, read by name as the directory scan reads them, beside
-// the listers of Info-ZIP (unzip -Z1) and lhasa (lha -l) on the same files.
+// the listers of Info-ZIP (unzip -Z1) and lhasa (lhasa l) on the same files.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -107,12 +107,12 @@ void lister(benchmark::State& state, const char* command, const char* name) {
 void BM_zipadd(benchmark::State& state) { catalogue(state, zipadd, "BIG.ZIP"); }
 void BM_lzhadd(benchmark::State& state) { catalogue(state, lzhadd, "BIG.LZH"); }
 void BM_unzip_Z1(benchmark::State& state) { lister(state, "unzip -Z1", "BIG.ZIP"); }
-void BM_lha_l(benchmark::State& state) { lister(state, "lha -l", "BIG.LZH"); }
+void BM_lhasa_l(benchmark::State& state) { lister(state, "lhasa l", "BIG.LZH"); }
 
 BENCHMARK(BM_zipadd)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_unzip_Z1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_lzhadd)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_lha_l)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_lhasa_l)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

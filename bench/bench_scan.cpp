@@ -1,8 +1,10 @@
-// How fast a whole disk is walked the way the scan walks it (each
-// directory's entries, then into each subdirectory): a 1.44 MB FAT image
-// full of small files, and a host directory tree of 10,000 files, with
-// `find` over the same tree for comparison. The image is made with mkfs.fat
-// and mtools when the benchmark starts; without them that case is skipped.
+// How fast a whole disk is catalogued by the directory scan itself (the
+// drive check, then dkmifl recording every entry into the catalogue
+// tables): a 1.44 MB FAT image full of small files, and a host directory
+// tree of 10,000 files, with `find` over the same tree for comparison. The
+// image is made with mkfs.fat and mtools when the benchmark starts; without
+// them that case is skipped. The whole program as a user runs it is timed
+// by bench/whole.sh.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,7 +15,13 @@
 #include <fstream>
 #include <string>
 
+#include "core/settings.h"
+#include "console/console.h"
+#include "core/catalog.h"
+#include "disks/disks.h"
 #include "host/drives.h"
+#include "host/terminal.h"
+#include "bench/nullterminal.h"
 
 namespace {
 
@@ -52,31 +60,51 @@ Scratch& scratch() {
     return s;
 }
 
-// Entries seen, walking depth first like the scan.
-size_t walk(host::Drive& d, const std::string& dir) {
-    std::vector<host::DirEntry> entries;
-    if (!d.list(dir, entries)) return 0;
-    size_t n = entries.size();
-    for (const host::DirEntry& e : entries)
-        if ((e.attr & host::ATTR_DIRECTORY) && e.name[0] != '.')
-            n += walk(d, dir == "\\" ? "\\" + e.name : dir + "\\" + e.name);
-    return n;
+// Catalogue tables large enough for the tree, emptied before every scan;
+// false when they cannot be had.
+bool freshtables() {
+    static bool made = false;
+    if (!made) {
+        cfg.maxfiles = 16000;
+        cfg.maxsubdirs = 1000;
+        cfg.maxdisks = 10;
+        made = alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks);
+        if (made) initroot();
+    }
+    for (uint16_t i = 1; i < cat.ns; ++i) freestr(&cat.dirpath[i]);
+    cat.ns = 1;
+    cat.nf = 0;
+    cat.nv = 0;
+    return made;
 }
 
 void scan(benchmark::State& state, const std::string& source) {
+    NullTerminal terminal;
+    host::set_console(&terminal);
+    con = ConsoleState{};
     setenv("DKMDRIVE_B", source.c_str(), 1);
     host::reset_drives();
     host::Drive* d = host::drive('B');
     size_t entries = 0;
     for (auto _ : state) {
+        if (!freshtables()) {
+            state.SkipWithError("no memory for the catalogue tables");
+            break;
+        }
         host::FreeSpace s;
         if (d->probe(s) != host::DriveState::ready) {
             state.SkipWithError("drive not ready");
             break;
         }
-        entries = walk(*d, "\\");
+        curdir = 0;
+        screenlines = 0;   // the pager never pauses the run
+        putmarker(0);
+        ScanEnd end = dkmifl("B:\\", 0);
+        entries = cat.nf;
+        if (end != ScanEnd::complete) state.SkipWithError("the catalogue tables were too small");
         benchmark::DoNotOptimize(entries);
     }
+    host::set_console(nullptr);
     state.counters["entries"] = static_cast<double>(entries);
     state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kIsIterationInvariantRate);
 }

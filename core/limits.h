@@ -5,9 +5,10 @@
 #include <cstdint>
 
 // How a directory scan or a library reader ended: having entered all it
-// found, or stopped by a table limit or low memory, so that the disk is
-// not recorded whole.
-enum class ScanEnd { complete, cut_short };
+// found; cut short by low memory or a directory it could not read, after
+// which the walk goes on elsewhere; or stopped at a table limit, after which
+// nothing more fits. Anything but complete: the disk is not recorded whole.
+enum class ScanEnd { complete, cut_short, table_full };
 
 // The configured limit, never beyond the table actually allocated.
 uint16_t filelimit();

@@ -218,7 +218,7 @@ ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host:
     }
     brkflag = 0;
     ScanEnd end = dkmifl(root, 0);
-    if (!rooted || brkflag) end = ScanEnd::cut_short;
+    if ((!rooted || brkflag) && end == ScanEnd::complete) end = ScanEnd::cut_short;
     uint16_t files = 0;
     d.boot = 'N';
     for (uint16_t i = firstfile; i < cat.nf; ++i) {
@@ -290,7 +290,7 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
         dropnewcopy(firstfile, firstdir);
         return retrydrive(root[0]) ? Step::again : Step::done;
     }
-    if (end == ScanEnd::cut_short && replaced != NONE) {
+    if (end != ScanEnd::complete && replaced != NONE) {
         // A new copy that is not whole must not replace the whole one.
         dropnewcopy(firstfile, firstdir);
         putmsg("Disk only partly read, the copy in the database is kept", 0);

@@ -154,14 +154,13 @@ char* labelmode(const char* spec, int show) {
 }
 
 // Writes the entry for one file found, and a library's members behind it.
-// False when the search must end (a limit or low memory); `end` becomes
-// cut_short whenever something found was not recorded.
-bool recordfile(const host::DirEntry& entry, const std::string& name, const char* spec, ScanEnd& end) {
+// complete: the search goes on; cut_short: low memory ends this search;
+// table_full: a limit was met and nothing more fits.
+ScanEnd recordfile(const host::DirEntry& entry, const std::string& name, const char* spec) {
     uint16_t limit = filelimit();
     if (cat.nf >= limit) {
         limitmsg(cfg.maxfiles, "files");
-        end = ScanEnd::cut_short;
-        return false;
+        return ScanEnd::table_full;
     }
     filerec& f = cat.files[cat.nf];
     splitname(name.c_str(), f.name, f.ext);
@@ -175,20 +174,18 @@ bool recordfile(const host::DirEntry& entry, const std::string& name, const char
     if (++cat.nf >= limit) {
         limitmsg(cfg.maxfiles, "files");
         --cat.nf;
-        end = ScanEnd::cut_short;
-        return false;
+        return ScanEnd::table_full;
     }
     if (memleft() < 4096) {
         lowmemmsg();
-        end = ScanEnd::cut_short;
-        return false;
+        return ScanEnd::cut_short;
     }
-    // A library cut short leaves the search going: the next entry meets the
-    // same limit and ends it.
     int row = libfind(f.ext);
-    if (row >= 0 && cfg.libextract[row] && libtypes[row].reader(spec, entry.name.c_str()) == ScanEnd::cut_short)
-        end = ScanEnd::cut_short;
-    return true;
+    if (row < 0 || !cfg.libextract[row]) return ScanEnd::complete;
+    if (libtypes[row].reader(spec, entry.name.c_str()) == ScanEnd::complete) return ScanEnd::complete;
+    // A reader stops at the file limit (which leaves one entry free) or
+    // for low memory.
+    return cat.nf + 1 >= limit ? ScanEnd::table_full : ScanEnd::cut_short;
 }
 
 }  // namespace
@@ -215,26 +212,28 @@ bool putmarker(uint16_t dir) {
     return true;
 }
 
-char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
-    if (end) *end = ScanEnd::complete;
-    if (mode == FindMode::label) return labelmode(spec, show);
+namespace {
+
+// The entries of the directory a search spec names, as its drive lists
+// them (a spec without a drive letter names a host directory); false when
+// there is no such drive or the directory cannot be read.
+bool listdir(const SearchSpec& where, std::vector<host::DirEntry>& entries) {
+    std::unique_ptr<host::Drive> hostdir = where.letter ? nullptr : host::host_directory(where.hostdir);
+    host::Drive* drive = where.letter ? host::drive(where.letter) : hostdir.get();
+    entries.clear();
+    if (drive != nullptr && drive->list(where.dir, entries)) return true;
+    entries.clear();
+    return false;
+}
+
+// FILEDIRX in file or subdirectory mode over the entries already listed;
+// *end as FILEDIRX gives it.
+char* search(const char* spec, const SearchSpec& where, const std::vector<host::DirEntry>& entries, FindMode mode,
+             int show, ScanEnd* end) {
     bool subdirs = mode == FindMode::subdirs;
     auto* found = static_cast<char*>(zalloc(2));
     if (found == nullptr) return outofmemory();
     if (!subdirs && show && !brkflag) listline(spec);
-
-    SearchSpec where = parsespec(spec);
-    std::unique_ptr<host::Drive> hostdir = where.letter ? nullptr : host::host_directory(where.hostdir);
-    host::Drive* drive = where.letter ? host::drive(where.letter) : hostdir.get();
-    std::vector<host::DirEntry> entries;
-    if (drive == nullptr || !drive->list(where.dir, entries)) {
-        entries.clear();
-        // Said once, by the search for the files.
-        if (!subdirs) {
-            unreadable(spec);
-            found[0] = UNREADABLE;
-        }
-    }
 
     std::string names;   // subdirectory mode: each name and its NUL
     const uint8_t wanted = static_cast<uint8_t>(mode) | 0x21;
@@ -261,10 +260,10 @@ char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
             keywaiting();
             continue;
         }
-        ScanEnd recorded = ScanEnd::complete;
-        bool goon = recordfile(entry, name, spec, recorded);
-        if (end && recorded == ScanEnd::cut_short) *end = ScanEnd::cut_short;
-        if (!goon) break;
+        ScanEnd recorded = recordfile(entry, name, spec);
+        if (recorded == ScanEnd::complete) continue;
+        if (end) *end = recorded;
+        break;
     }
     if (!subdirs) return found;
     dkmfree(found);
@@ -272,6 +271,24 @@ char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
     if (list == nullptr) return outofmemory();
     std::memcpy(list, names.data(), names.size());
     return list;
+}
+
+}  // namespace
+
+char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
+    if (end) *end = ScanEnd::complete;
+    if (mode == FindMode::label) return labelmode(spec, show);
+    SearchSpec where = parsespec(spec);
+    std::vector<host::DirEntry> entries;
+    if (!listdir(where, entries) && mode == FindMode::files) {
+        if (show && !brkflag) listline(spec);
+        unreadable(spec);
+        auto* found = static_cast<char*>(zalloc(2));
+        if (found == nullptr) return outofmemory();
+        found[0] = UNREADABLE;
+        return found;
+    }
+    return search(spec, where, entries, mode, show, end);
 }
 
 namespace {
@@ -283,13 +300,14 @@ constexpr size_t WORKSTRING = 255;
 void walkerror() { putmsg("Out of memory in routine dkmifl", 0); }
 
 // How entering one subdirectory went: `stop` when this level's remaining
-// subdirectories must be left (a limit or no memory met here), `below` how
+// subdirectories must be left (a limit met here, or no memory), `below` how
 // the walk of the subdirectory itself ended.
 struct SubdirEnd {
     bool stop = false;
     ScanEnd below = ScanEnd::complete;
 };
-constexpr SubdirEnd STOP_LEVEL{true, ScanEnd::cut_short};
+constexpr SubdirEnd TABLE_FULL{true, ScanEnd::table_full};
+constexpr SubdirEnd NO_MEMORY{true, ScanEnd::cut_short};
 
 // Enters one subdirectory found in `path`.
 SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
@@ -304,12 +322,12 @@ SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
         uint16_t limit = subdirlimit();
         if (cat.ns >= limit) {
             limitmsg(cfg.maxsubdirs, "subdirectories");
-            return STOP_LEVEL;
+            return TABLE_FULL;
         }
         char* dirpath = strsave(sub.c_str() + 2);
         if (dirpath == nullptr) {
             walkerror();
-            return STOP_LEVEL;
+            return NO_MEMORY;
         }
         cat.dirpath[cat.ns] = dirpath;
         cat.dirdisk[cat.ns] = cat.nv;
@@ -318,13 +336,14 @@ SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
             limitmsg(cfg.maxsubdirs, "subdirectories");
             --cat.ns;
             freestr(&cat.dirpath[cat.ns]);
-            return STOP_LEVEL;
+            return TABLE_FULL;
         }
-        if (!putmarker(curdir)) return STOP_LEVEL;
+        if (!putmarker(curdir)) return TABLE_FULL;
     }
     sub += '\\';
     if (show && brkflag) return {};
-    return {false, dkmifl(sub.c_str(), show)};
+    ScanEnd below = dkmifl(sub.c_str(), show);
+    return {below == ScanEnd::table_full, below};
 }
 
 }  // namespace
@@ -332,34 +351,43 @@ SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
 ScanEnd dkmifl(const char* path, int show) {
     std::string where = path;
     std::string spec = where + "*.*";
+    // One listing serves both searches of the directory; it is let go
+    // before the walk goes deeper.
+    SearchSpec at = parsespec(spec.c_str());
+    std::vector<host::DirEntry> entries;
+    if (!listdir(at, entries)) {
+        if (show && !brkflag) listline(spec.c_str());
+        unreadable(spec.c_str());
+        // A directory that cannot be read leaves the disk not recorded whole.
+        return ScanEnd::cut_short;
+    }
     ScanEnd end = ScanEnd::complete;
-    char* found = FILEDIRX(spec.c_str(), FindMode::files, show, &end);
+    char* found = search(spec.c_str(), at, entries, FindMode::files, show, &end);
     if (found == nullptr) {
         walkerror();
         return ScanEnd::cut_short;
     }
-    bool readable = found[0] != UNREADABLE;
-    if (found[0] != 'F' && readable) {
+    if (found[0] != 'F') {
         pagerline();
         scrputs("No files found in ", 1);
         scrname(spec.c_str(), 1);
         scrnewline(1);
     }
     dkmfree(found);
-    // A directory that cannot be read leaves the disk not recorded whole.
-    if (!readable) return ScanEnd::cut_short;
-    // A limit ends only the level where it is met: the subdirectories found
-    // here are still tried, as the levels above go on with theirs.
-    HeapText names(FILEDIRX(spec.c_str(), FindMode::subdirs, show));
+    // A full table ends the whole walk (nothing more fits, and the limit is
+    // said once); low memory ends only this directory's files.
+    if (end == ScanEnd::table_full) return end;
+    HeapText names(search(spec.c_str(), at, entries, FindMode::subdirs, show, nullptr));
+    std::vector<host::DirEntry>().swap(entries);
     if (names == nullptr) {
         walkerror();
         return ScanEnd::cut_short;
     }
     for (const char* name = names.get(); *name != '\0'; name += std::strlen(name) + 1) {
         SubdirEnd entered = entersubdir(where, name, show);
-        if (entered.below == ScanEnd::cut_short) end = ScanEnd::cut_short;
+        if (entered.below != ScanEnd::complete) end = entered.below;
         if (entered.stop) {
-            end = ScanEnd::cut_short;
+            if (end == ScanEnd::complete) end = ScanEnd::cut_short;
             break;
         }
     }

@@ -4,27 +4,40 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace host {
 
-// Looks for the first image after the last one done (a drive that has not
-// been probed yet, or whose image vanished, looks again).
-void ChangerDrive::load() {
+namespace {
+
+// An image file, a device, or a folder (a directory drive for its turn).
+bool is_image(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode));
+}
+
+}  // namespace
+
+// Reads the pattern: the images that match it now.
+void ChangerDrive::look() {
     glob_t g{};
-    std::vector<std::string> images;
+    images_.clear();
     if (glob(pattern_.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
-        for (size_t i = 0; i < g.gl_pathc; ++i) {
-            struct stat st;
-            if (stat(g.gl_pathv[i], &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) || S_ISDIR(st.st_mode)))
-                images.emplace_back(g.gl_pathv[i]);
-        }
+        for (size_t i = 0; i < g.gl_pathc; ++i)
+            if (is_image(g.gl_pathv[i])) images_.emplace_back(g.gl_pathv[i]);
     }
     globfree(&g);
-    std::sort(images.begin(), images.end());  // byte order, whatever the locale
-    auto next = started_ ? std::upper_bound(images.begin(), images.end(), done_) : images.begin();
-    if (next == images.end()) disk_.reset();
-    else if (!disk_ || disk_->image() != *next) disk_ = std::make_unique<DiskSlot>(*next);
+    std::sort(images_.begin(), images_.end());  // byte order, whatever the locale
+    looked_ = true;
+}
+
+// Puts in the first image after the last one done; when none is known
+// after it, the pattern is read again for images that appeared since.
+void ChangerDrive::load() {
+    auto next = [&] { return started_ ? std::upper_bound(images_.begin(), images_.end(), done_) : images_.begin(); };
+    if (!looked_ || next() == images_.end()) look();
+    auto it = next();
+    if (it == images_.end()) disk_.reset();
+    else if (!disk_ || disk_->image() != *it) disk_ = std::make_unique<DiskSlot>(*it);
 }
 
 std::string ChangerDrive::current() {
@@ -33,8 +46,15 @@ std::string ChangerDrive::current() {
 }
 
 DriveState ChangerDrive::probe(FreeSpace& space) {
-    load();
-    return disk_ ? disk_->probe(space) : DriveState::not_ready;
+    for (;;) {
+        if (current().empty()) return DriveState::not_ready;
+        DriveState state = disk_->probe(space);
+        if (state == DriveState::ready || is_image(disk_->image().c_str())) return state;
+        // The image went away: the next one takes its place.
+        auto gone = std::find(images_.begin(), images_.end(), disk_->image());
+        if (gone != images_.end()) images_.erase(gone);
+        disk_.reset();
+    }
 }
 
 bool ChangerDrive::list(const std::string& dir, std::vector<DirEntry>& out) {

@@ -1,13 +1,15 @@
 // An image changer: a glob pattern whose matching images, in name order,
 // are the disks fed to one drive. The first is in the drive at start; after
 // a disk was added from the drive the next one goes in, and after the last
-// the drive is empty (not ready). Images that appear later with names after
-// the last one done are fed in turn, so an empty changer becomes ready when
-// its first image appears.
+// the drive is empty (not ready). The pattern is read when the changer
+// starts and again only when it has fed every image it knows: then images
+// that appeared meanwhile with names after the last one done are fed in
+// turn, so an empty changer becomes ready when its first image appears.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/diskslot.h"
 
@@ -28,9 +30,12 @@ public:
     std::string current();
 
 private:
+    void look();
     void load();
 
     std::string pattern_;
+    std::vector<std::string> images_;  // what the pattern matched when last read, in byte order
+    bool looked_ = false;
     std::string done_;   // name of the last image finished; the next is after it
     bool started_ = false;
     std::unique_ptr<DiskSlot> disk_;

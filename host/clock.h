@@ -1,7 +1,7 @@
 // The clock: local date and time. Tests can replace it with a clock that
 // starts at a given moment and moves one second on at every reading, so that
-// waits measured in clock ticks finish at once. A whole program starts on
-// that clock when DKM_TEST_CLOCK gives its first reading.
+// waits measured in clock ticks finish at once. The environment variable
+// DKMTESTCLOCK puts a whole run on that clock (see clock.cpp).
 #pragma once
 
 namespace host {

@@ -12,6 +12,7 @@
 
 namespace host {
 
+class DirCache;
 class Volume;
 
 class MappedDrive : public Drive {
@@ -22,6 +23,9 @@ public:
     // The volume in the drive, opened if need be; null when there is none
     // (not a volume drive, or not ready).
     virtual std::shared_ptr<Volume> volume() { return nullptr; }
+    // The host directories the drive's current scan has read; null when it
+    // keeps none.
+    virtual DirCache* scan_cache() { return nullptr; }
 };
 
 // The drive mapped to a letter, or null.

@@ -249,7 +249,16 @@ bool locate(const std::string& path, bool creating, Place& out) {
         MappedDrive* d = mapped_drive(p.drive);
         if (!d) return false;
         std::string root;
-        if (d->host_root(root)) return resolve_host(root, p.parts, true, creating, out.host);
+        if (d->host_root(root)) {
+            // The directories the drive's scan has read find the library
+            // files it meets without reading their directory once more;
+            // what they do not hold (any more) is looked up afresh.
+            DirCache* read = creating ? nullptr : d->scan_cache();
+            struct stat st;
+            if (read && resolve_host(root, p.parts, true, false, out.host, read) && lstat(out.host.c_str(), &st) == 0)
+                return true;
+            return resolve_host(root, p.parts, true, creating, out.host);
+        }
         out.vol = d->volume();
         if (!out.vol) return false;
         for (const std::string& part : p.parts) out.inner += "\\" + part;

@@ -6,11 +6,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/cp437.h"
+#include "host/dircache.h"
 #include "host/dospath.h"
 
 namespace host {
@@ -90,34 +91,20 @@ std::string join(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool read_names(const std::string& dir, std::vector<std::string>& names) {
-    names.clear();
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
-    while (dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
+// Finds `want` in host directory `dir` (see resolve_host). Without a
+// cache an exact name is tried first, which reads no directory.
+bool find_host_name(const std::string& dir, const std::string& want, DirCache* cache, std::string& out) {
+    if (cache) {
+        const HostListing* listing = cache->get(dir);
+        return listing && listing->find(want, out);
     }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    return true;
-}
-
-bool find_host_name(const std::string& dir, const std::string& want, std::string& out) {
     struct stat st;
     if (lstat(join(dir, want).c_str(), &st) == 0) {
         out = want;
         return true;
     }
-    std::vector<std::string> names;
-    if (!read_names(dir, names)) return false;
-    for (const std::string& n : names)
-        if (same_name_nocase(n, want)) { out = n; return true; }
-    std::vector<std::string> dos = dos_names(names);
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < names.size(); ++i)
-            if (pass == 0 ? dos[i] == want : same_name_nocase(dos[i], want)) { out = names[i]; return true; }
-    return false;
+    std::unique_ptr<HostListing> listing = read_listing(dir);
+    return listing && listing->find(want, out);
 }
 
 DirEntry entry_from(const std::string& name, const struct stat& st, uint8_t attr) {
@@ -130,8 +117,8 @@ DirEntry entry_from(const std::string& name, const struct stat& st, uint8_t attr
     return e;
 }
 
-bool read_only_for_us(int dirfd, const char* name, const struct stat& st) {
-    if (geteuid() == 0) return (st.st_mode & 0222) == 0;  // root may write anything with a write bit
+bool read_only_for_us(int dirfd, const char* name, const struct stat& st, bool root) {
+    if (root) return (st.st_mode & 0222) == 0;  // root may write anything with a write bit
     return faccessat(dirfd, name, W_OK, AT_EACCESS) != 0;
 }
 
@@ -149,7 +136,8 @@ std::string host_to_cp437(const std::string& host_name) {
 std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
     std::vector<std::string> out(host_names.size());
     std::vector<ShortForm> forms(host_names.size());
-    std::set<std::string> used;
+    std::unordered_set<std::string> used;
+    used.reserve(host_names.size());
     // Names that are DOS names already keep them; the first in name order
     // wins when two differ only in case.
     for (size_t i = 0; i < host_names.size(); ++i) {
@@ -168,15 +156,22 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
         std::string name = forms[i].ext.empty() ? forms[i].base : forms[i].base + "." + forms[i].ext;
         if (used.insert(name).second) out[i] = name;
     }
+    // The numbered names of one base and extension are tried in the order
+    // 1, 2, 3, ... and a name once taken stays taken, so the next name with
+    // the same first six base characters and extension starts where the
+    // last one stopped: a directory of n such names costs n tries, not n².
+    std::unordered_map<std::string, unsigned> next_number;
     for (size_t i = 0; i < host_names.size(); ++i) {
         if (!out[i].empty()) continue;
         const ShortForm& f = forms[i];
-        for (unsigned n = 1;; ++n) {
+        unsigned& n = next_number.try_emplace(f.base.substr(0, 6) + "." + f.ext, 1).first->second;
+        for (;; ++n) {
             std::string tail = "~" + std::to_string(n);
             std::string name = f.base.substr(0, 8 - tail.size()) + tail;
             if (!f.ext.empty()) name += "." + f.ext;
             if (used.insert(name).second) {
                 out[i] = name;
+                ++n;
                 break;
             }
         }
@@ -185,12 +180,12 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
 }
 
 bool resolve_host(const std::string& base, const std::vector<std::string>& parts, bool confined,
-                  bool creating, std::string& out) {
+                  bool creating, std::string& out, DirCache* cache) {
     std::string current = base;
     for (size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
         std::string name;
-        if (!find_host_name(current, parts[i], name)) {
+        if (!find_host_name(current, parts[i], cache, name)) {
             if (!(last && creating)) return false;
             name = parts[i];
         }
@@ -206,6 +201,7 @@ bool resolve_host(const std::string& base, const std::vector<std::string>& parts
 }
 
 DriveState HostDirDrive::probe(FreeSpace& space) {
+    cache_.clear();  // every scan begins with the drive check
     struct stat st;
     if (stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DriveState::not_ready;
     DIR* d = opendir(root_.c_str());
@@ -222,24 +218,26 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
     out.clear();
     std::vector<std::string> parts;
     std::string path;
-    if (!split_below_root(dir, parts) || !resolve_host(root_, parts, true, false, path)) return false;
-    struct stat st;
-    if (parts.empty() ? stat(path.c_str(), &st) != 0 : lstat(path.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) return false;
-    int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!split_below_root(dir, parts) || !resolve_host(root_, parts, true, false, path, &cache_)) return false;
+    // The root may be reached through a link; nothing below it may.
+    int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (parts.empty() ? 0 : O_NOFOLLOW));
     if (dfd < 0) return false;
-    std::vector<std::string> names;
-    if (!read_names(path, names)) {
+    struct stat st;
+    DIR* d = fstat(dfd, &st) == 0 ? fdopendir(dfd) : nullptr;
+    if (!d) {
         close(dfd);
         return false;
     }
+    std::unique_ptr<HostListing> listing = read_listing(d);
     if (!parts.empty()) {
         // A subdirectory answers with "." and ".." first, as on a FAT disk.
         struct stat parent;
         out.push_back(entry_from(".", st, ATTR_DIRECTORY));
         if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from("..", parent, ATTR_DIRECTORY));
     }
-    std::vector<std::string> dos = dos_names(names);
+    const bool root = geteuid() == 0;
+    const std::vector<std::string>& names = listing->names();
+    out.reserve(out.size() + names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         const char* n = names[i].c_str();
         struct stat es;
@@ -256,10 +254,13 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
         } else if (S_ISREG(es.st_mode)) {
             attr = ATTR_ARCHIVE;
         }
-        if (attr == ATTR_ARCHIVE && read_only_for_us(dfd, n, es)) attr |= ATTR_READONLY;
-        out.push_back(entry_from(dos[i], es, attr));
+        if (attr == ATTR_ARCHIVE && read_only_for_us(dfd, n, es, root)) attr |= ATTR_READONLY;
+        out.push_back(entry_from(listing->dos()[i], es, attr));
     }
-    close(dfd);
+    closedir(d);
+    // The walk goes on into this directory's subdirectories: their paths
+    // are found in it without reading it again.
+    cache_.put(path, std::move(listing));
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dircache.h"
 #include "host/drivemap.h"
 
 namespace host {
@@ -35,9 +36,11 @@ public:
     bool label(std::string&) override { return false; }  // a directory has no label
     LabelResult setlabel(const std::string&) override { return LabelResult::unsupported; }
     bool host_root(std::string& out) override { out = root_; return true; }
+    DirCache* scan_cache() override { return &cache_; }
 
 private:
     std::string root_;
+    DirCache cache_;  // the directories this scan has read
 };
 
 // The DOS names of the entries of one directory, `host_names` in byte order.
@@ -51,8 +54,9 @@ std::string host_to_cp437(const std::string& host_name);
 // case, else by its DOS name. Inside a drive (`confined`) no component but
 // the last may be a link. With `creating`, a last component that is not
 // there is taken as given. False when a component is missing or an inner one
-// is not a directory.
+// is not a directory. With a `cache`, each directory is looked in as the
+// cache holds it (read once per scan).
 bool resolve_host(const std::string& base, const std::vector<std::string>& parts, bool confined,
-                  bool creating, std::string& out);
+                  bool creating, std::string& out, DirCache* cache = nullptr);
 
 }  // namespace host

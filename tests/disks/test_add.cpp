@@ -364,9 +364,9 @@ TEST_F(AddTest, ANewCopyCutShortByALimitLeavesTheWholeOldCopy) {
     // The disk has grown past what the file table can still take.
     for (int i = 0; i < 5; ++i) makefile(root / "one" / ("NEW" + std::to_string(i)), 1, 2000, 1, 1, 0, 0, 0);
     typedisk("WORK");
-    // Replace; the limit is met twice (the root's files, then the GAMES
-    // marker), then the last message.
-    testcon::keys({KEY_ENTER, ' ', ' ', ' '});
+    // Replace; the limit is met in the root's files and ends the walk (one
+    // message), then the last message.
+    testcon::keys({KEY_ENTER, ' ', ' '});
     diskadd(AddMode::disks);
     std::string out = output();
     EXPECT_NE(out.find("Reached limit of 10 files"), std::string::npos) << out;

@@ -27,11 +27,11 @@ protected:
         mapdrive('A', root.string());
     }
     // The walk as add-disks runs it: root marker first, then the tree.
-    void record() {
+    ScanEnd record() {
         curdir = 0;
         cat.files[cat.nf] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
         ++cat.nf;
-        dkmifl("A:\\", 0);
+        return dkmifl("A:\\", 0);
     }
     // Runs `walk` in a child process to which mode 000 means what it says: root
     // is another user there. What the child showed, then each entry it recorded
@@ -192,6 +192,49 @@ TEST_F(ScanTest, SubdirectoryLimitStopsThatLevel) {
     EXPECT_NE(output().find("Reached limit of 3 subdirectories"), std::string::npos);
 }
 
+// A full table ends the whole walk with one message, wherever it filled:
+// the directories still to come would each only repeat it.
+TEST_F(ScanTest, ATableLimitIsReportedOnceForTheWholeTree) {
+    for (int d = 0; d < 12; ++d)
+        for (int f = 0; f < 3; ++f)
+            makefile(root / ("D" + std::to_string(10 + d)) / ("SUB" + std::to_string(d)) / ("F" + std::to_string(f)), 1,
+                     2000, 1, 1, 0, 0, 0);
+    fs::copy_file(fs::path(DKM_FIXTURES) / "real" / "zip" / "infozip_comments.zip", root / "D13" / "ARCH.ZIP");
+    int zip = libfind("ZIP");
+    ASSERT_GE(zip, 0);
+    struct Case {
+        const char* what;
+        uint16_t files, subdirs;
+        bool members;
+        const char* message;
+    } cases[] = {
+        // The walk writes: root marker, 3 root files, then for D10, D11, ...
+        // the marker of Dnn, the marker of SUBn and its 3 files; D13 holds
+        // ARCH.ZIP (3 members) after its marker.
+        {"files fill in a directory's search", 14, 600, false, "Reached limit of 14 files"},
+        {"files fill at a subdirectory's marker", 16, 600, false, "Reached limit of 16 files"},
+        {"members fill it inside a library file", 23, 600, true, "Reached limit of 23 files"},
+        {"subdirectories fill", 3000, 9, false, "Reached limit of 9 subdirectories"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tables(c.files, c.subdirs, 300);
+        cfg.libextract[zip] = c.members;
+        testcon::start(0);
+        testcon::type(std::string(40, ' '));
+        ScanEnd end = record();
+        std::string out = output();
+        size_t count = 0;
+        for (size_t at = out.find("Reached limit"); at != std::string::npos; at = out.find("Reached limit", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_EQ(end, ScanEnd::table_full);
+        if (c.files < 3000) EXPECT_EQ(cat.nf, c.files - 1);
+        else EXPECT_EQ(cat.ns, c.subdirs - 1);
+    }
+}
+
 TEST_F(ScanTest, LowMemoryEndsTheDirectory) {
     // Find what the catalogue holds now, then leave it a little under 4096
     // bytes more: the walk's own blocks still fit, the warning comes.
@@ -226,6 +269,9 @@ TEST_F(ScanTest, BreakStopsSearchesButRecordedSubdirectoriesGetTheirEntries) {
 
 TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
     fs::copy_file(fs::path(DKM_FIXTURES) / "real" / "zip" / "infozip_comments.zip", root / "GAMES" / "CHESS" / "ARCH.ZIP");
+    // Host names that are not DOS names lead to the same archive.
+    fs::create_directories(root / "long archives");
+    fs::copy_file(root / "GAMES" / "CHESS" / "ARCH.ZIP", root / "long archives" / "arch.zip");
     int row = libfind("ZIP");
     ASSERT_GE(row, 0);
     for (uint16_t enabled : {0, 1}) {
@@ -233,18 +279,22 @@ TEST_F(ScanTest, LibraryFilesGoToTheirReaderOnlyWhenEnabled) {
         cfg.libextract[row] = enabled;
         record();
         std::vector<Entry> all = entries();
-        auto lib = std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.name == "ARCH"; });
-        ASSERT_NE(lib, all.end());
-        uint16_t libindex = static_cast<uint16_t>(lib - all.begin());
-        std::vector<std::string> members;
-        for (auto m = lib + 1; m != all.end() && (m->disk & MEMBER_BIT); ++m) {
-            EXPECT_EQ(m->dir, libindex);
-            members.push_back(m->name + "." + m->ext);
+        int libraries = 0;
+        for (auto lib = all.begin(); lib != all.end(); ++lib) {
+            if (lib->name != "ARCH") continue;
+            ++libraries;
+            uint16_t libindex = static_cast<uint16_t>(lib - all.begin());
+            std::vector<std::string> members;
+            for (auto m = lib + 1; m != all.end() && (m->disk & MEMBER_BIT); ++m) {
+                EXPECT_EQ(m->dir, libindex);
+                members.push_back(m->name + "." + m->ext);
+            }
+            if (enabled)
+                EXPECT_EQ(members, (std::vector<std::string>{"README.TXT", "NUMBERS.DAT", "MAIN.C"}));
+            else
+                EXPECT_TRUE(members.empty());
         }
-        if (enabled)
-            EXPECT_EQ(members, (std::vector<std::string>{"README.TXT", "NUMBERS.DAT", "MAIN.C"}));
-        else
-            EXPECT_TRUE(members.empty());
+        EXPECT_EQ(libraries, 2);
         output();
     }
 }

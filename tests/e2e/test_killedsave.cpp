@@ -68,7 +68,7 @@ pid_t start(const std::string& dir, const std::string& keys, int& out) {
         if (chdir(dir.c_str()) != 0) _exit(120);
         setenv("DKMICNF", "DISKOMAT.CNF", 1);
         setenv("DKMDRIVE_A", ".", 1);
-        setenv("DKM_TEST_CLOCK", "2024-05-06 07:08:09", 1);
+        setenv("DKMTESTCLOCK", "2024-05-06 07:08:09", 1);
         setenv("DKM_TEST_SAVE_PAUSE", std::to_string(STEP_PAUSE_US).c_str(), 1);
         std::string program = diskomat_path();
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

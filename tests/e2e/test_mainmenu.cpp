@@ -48,8 +48,10 @@ TEST_P(MainMenu, BannerMenuStatisticsExpertModeAndQuit) {
     EXPECT_NE(stats.find("Current database name: " + dir.path() + "/DISKOMAT.DIR"), std::string::npos) << stats;
 
     session->type("X");
-    ASSERT_TRUE(session->wait_for("Enter option")) << session->screen();
-    EXPECT_EQ(session->screen().find("Options:"), std::string::npos) << session->screen();
+    // The prompt of the menu on the screen until the key is handled is no
+    // sign: expert mode is the prompt without the menu.
+    ASSERT_TRUE(session->wait_gone("Options:")) << session->screen();
+    EXPECT_NE(session->screen().find("Enter option"), std::string::npos) << session->screen();
     session->type("X");
     ASSERT_TRUE(session->wait_for("Options: A - Add disks")) << session->screen();
 

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <sys/time.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 
+#include "host/changer.h"
 #include "host/drivemap.h"
 #include "host/drives.h"
 #include "host/files.h"
@@ -114,6 +116,97 @@ TEST_F(DriveMap, ChangerFeedsImagesInNameOrder) {
     ASSERT_TRUE(a->list("\\", root));
     ASSERT_FALSE(root.empty());
     EXPECT_EQ(root[0].name, "COMMAND.COM");
+}
+
+// The changer reads its pattern at the start and again when it has fed
+// every image it knew; an image that went away meanwhile is passed over.
+TEST_F(DriveMap, ChangerFeedsWhatItKnowsThenLooksAgain) {
+    TempDir t;
+    for (const char* name : {"disk1.img", "disk2.img", "disk3.img"}) t.put(name, fatfix::image_bytes("fat12"));
+    map('A', t.file("disk*.img"));
+    auto* changer = dynamic_cast<host::ChangerDrive*>(host::mapped_drive('A'));
+    ASSERT_NE(changer, nullptr);
+    ASSERT_EQ(probe('A'), host::DriveState::ready);
+    EXPECT_EQ(changer->current(), t.file("disk1.img"));
+    std::filesystem::remove(t.file("disk2.img"));
+    changer->disk_done();
+    ASSERT_EQ(probe('A'), host::DriveState::ready);
+    EXPECT_EQ(changer->current(), t.file("disk3.img"));
+    t.put("disk4.img", fatfix::image_bytes("unlabelled160"));
+    changer->disk_done();
+    ASSERT_EQ(probe('A'), host::DriveState::ready);
+    EXPECT_EQ(changer->current(), t.file("disk4.img"));
+    EXPECT_EQ(label_of('A'), "(none)");
+    changer->disk_done();
+    EXPECT_EQ(probe('A'), host::DriveState::not_ready);
+    EXPECT_EQ(changer->current(), "");
+}
+
+// A directory of hundreds of long names sharing a prefix: listed in name
+// order under their short names, and each short name leads to its own
+// directory. What a scan read is read again after the next drive check.
+TEST_F(DriveMap, ShortNamesOfAWideDirectoryLeadBackToTheirEntries) {
+    TempDir t;
+    std::string root = t.file("root");
+    for (int i = 0; i < 300; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "root/directory_%03d/%d.txt", i, i);
+        t.put(name, "x");
+    }
+    t.put("root/directory.txt", "plain");
+    map('H', root);
+    host::FreeSpace s;
+    ASSERT_EQ(host::drive('H')->probe(s), host::DriveState::ready);
+    std::vector<host::DirEntry> got;
+    ASSERT_TRUE(host::drive('H')->list("\\", got));
+    ASSERT_EQ(got.size(), 301u);
+    EXPECT_EQ(got[0].name, "DIRECT~1.TXT");   // numbered apart: another extension
+    EXPECT_EQ(got[1].name, "DIRECT~1");
+    EXPECT_EQ(got[10].name, "DIREC~10");
+    EXPECT_EQ(got[300].name, "DIRE~300");
+    struct Dir {
+        const char* path;
+        const char* holds;
+    } dirs[] = {{"\\DIRECT~1", "0.TXT"},  {"\\DIREC~10", "9.TXT"},       {"\\dire~300", "299.TXT"},
+                {"\\DIREC~42", "41.TXT"}, {"\\directory_123", "123.TXT"}, {"\\DIRECTORY_124", "124.TXT"}};
+    for (const Dir& d : dirs) {
+        ASSERT_TRUE(host::drive('H')->list(d.path, got)) << d.path;
+        ASSERT_EQ(got.size(), 3u) << d.path;
+        EXPECT_EQ(got[2].name, d.holds) << d.path;
+    }
+    std::filesystem::rename(root + "/directory_000", root + "/zz");
+    ASSERT_EQ(host::drive('H')->probe(s), host::DriveState::ready);
+    ASSERT_TRUE(host::drive('H')->list("\\DIRECT~1", got));
+    EXPECT_EQ(got[2].name, "1.TXT");
+    ASSERT_TRUE(host::drive('H')->list("\\ZZ", got));
+    EXPECT_EQ(got[2].name, "0.TXT");
+}
+
+// Files opened by name on a directory drive are found through what its
+// scan read, and as the directory is now where that no longer holds.
+TEST_F(DriveMap, FilesByNameSeeTheDirectoryAsItIsNow) {
+    TempDir t;
+    t.put("root/old name.text", "old");
+    t.put("root/sub dir/inner.txt", "inner");
+    map('H', t.file("root"));
+    std::vector<host::DirEntry> got;
+    ASSERT_TRUE(host::drive('H')->list("\\", got));
+    ASSERT_TRUE(host::drive('H')->list("\\SUB_DIR", got));
+    std::filesystem::rename(t.file("root/old name.text"), t.file("root/new name.text"));
+    t.put("root/later.txt", "later");
+    struct Read {
+        const char* path;
+        const char* body;   // null: not found
+    } reads[] = {{"H:\\SUB_DIR\\INNER.TXT", "inner"}, {"H:\\LATER.TXT", "later"},
+                 {"H:\\NEW_NA~1.TEX", "old"}, {"H:\\OLD_NA~1.TEX", nullptr}};
+    for (const Read& r : reads) {
+        auto f = host::open_in(r.path);
+        ASSERT_EQ(f != nullptr, r.body != nullptr) << r.path;
+        if (!f) continue;
+        char buf[16] = {};
+        f->read(buf, sizeof buf);
+        EXPECT_STREQ(buf, r.body) << r.path;
+    }
 }
 
 // The local time used for host time stamps is UTC in these tests.

@@ -2,6 +2,8 @@
 // shows for each host entry.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "host/hostdir.h"
 
 namespace {
@@ -32,6 +34,61 @@ TEST(DosNames, NumbersGoOnPastNine) {
     EXPECT_EQ(dos[8], "DOCUME~9.TEX");
     EXPECT_EQ(dos[9], "DOCUM~10.TEX");
     EXPECT_EQ(dos[11], "DOCUM~12.TEX");
+}
+
+// Sets where the numbering of one base must step round names that others
+// took: names that are short names already, numbers taken by another base
+// with the same first five characters, extensions cut to three.
+TEST(DosNames, NumbersStepRoundNamesAlreadyTaken) {
+    struct Case {
+        std::vector<std::string> host;  // one directory, in byte order
+        std::vector<std::string> dos;
+    } cases[] = {
+        {{"LONGNA~1.TXT", "LONGNA~3.TXT", "longname1.txt", "longname2.txt", "longname3.txt", "longname4.txt"},
+         {"LONGNA~1.TXT", "LONGNA~3.TXT", "LONGNA~2.TXT", "LONGNA~4.TXT", "LONGNA~5.TXT", "LONGNA~6.TXT"}},
+        {{"A.TXT", "a.TXT", "a.txt"}, {"A.TXT", "A~1.TXT", "A~2.TXT"}},
+        {{"ab.cdef", "ab.cdefg", "ab~1.cde"}, {"AB~2.CDE", "AB~3.CDE", "AB~1.CDE"}},
+        {{"longname.abc", "longname.abcd", "longname.abd"}, {"LONGNAME.ABC", "LONGNA~1.ABC", "LONGNAME.ABD"}},
+        {{".x", "X", "x"}, {".X", "X", "X~1"}},
+        {{"my.long.name.txt", "my.longer.name.txt", "mylong~1.txt"}, {"MYLONG~2.TXT", "MYLONG~3.TXT", "MYLONG~1.TXT"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(host::dos_names(c.host), c.dos) << c.host[0];
+
+    // ABCDEF and ABCDEX share ABCDE, which both use from ~10 on.
+    std::vector<std::string> host;
+    for (const char* base : {"abcdefgh_", "abcdexyz_"})
+        for (int i = 10; i < 22; ++i) host.push_back(base + std::to_string(i) + ".txt");
+    std::vector<std::string> dos = host::dos_names(host);
+    EXPECT_EQ(dos[8], "ABCDEF~9.TXT");
+    EXPECT_EQ(dos[9], "ABCDE~10.TXT");
+    EXPECT_EQ(dos[11], "ABCDE~12.TXT");
+    EXPECT_EQ(dos[12 + 8], "ABCDEX~9.TXT");
+    EXPECT_EQ(dos[12 + 9], "ABCDE~13.TXT");
+    EXPECT_EQ(dos[12 + 11], "ABCDE~15.TXT");
+}
+
+// Several hundred names with one prefix: each takes the lowest number no
+// other name holds, the base cut shorter as the number grows.
+TEST(DosNames, HundredsOfNamesSharingAPrefix) {
+    std::vector<std::string> host;
+    for (int i = 0; i < 1200; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "directory_%04d", i);
+        host.push_back(name);
+    }
+    const std::vector<std::string> taken = {"DIRECT~5", "DIREC~10", "DIRE~100"};   // already DOS names
+    host.insert(host.begin(), taken.begin(), taken.end());
+    std::vector<std::string> dos = host::dos_names(host);
+    ASSERT_EQ(dos.size(), host.size());
+    for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(dos[i], taken[i]);
+    unsigned n = 0;
+    for (size_t i = taken.size(); i < host.size(); ++i) {
+        do ++n;
+        while (n == 5 || n == 10 || n == 100);
+        std::string tail = "~" + std::to_string(n);
+        ASSERT_EQ(dos[i], std::string("DIRECTORY").substr(0, 8 - tail.size()) + tail) << host[i];
+    }
+    EXPECT_EQ(dos.back(), "DIR~1203");
 }
 
 }  // namespace
