@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "host/ascii.h"
+#include "host/files.h"
 
 namespace {
 
@@ -112,11 +113,15 @@ int blankchk(const char* name) {
     return 1;
 }
 
-char* getfline(char* buffer, int size, FILE* stream) {
+namespace {
+
+// One line from a source of bytes (`next` gives a byte, or -1 at the end).
+template <typename Next>
+char* readline(char* buffer, int size, Next next) {
     if (buffer == nullptr || size <= 0) return nullptr;
     for (int i = 0; i < size; ++i) {
-        int c = std::fgetc(stream);
-        if (c == EOF) {
+        int c = next();
+        if (c < 0) {
             buffer[i] = '\0';
             return nullptr;
         }
@@ -130,6 +135,23 @@ char* getfline(char* buffer, int size, FILE* stream) {
     // read last is dropped and the next call goes on after it.
     buffer[size - 1] = '\0';
     return buffer;
+}
+
+}  // namespace
+
+char* getfline(char* buffer, int size, FILE* stream) {
+    return readline(buffer, size, [stream] {
+        int c = std::fgetc(stream);
+        return c == EOF ? -1 : c;
+    });
+}
+
+char* getfline(char* buffer, int size, host::InFile& in) {
+    // A read error ends the text as its end would.
+    return readline(buffer, size, [&in] {
+        uint8_t byte;
+        return in.read(&byte, 1) == 1 ? static_cast<int>(byte) : -1;
+    });
 }
 
 int putfline(const char* text, FILE* stream) {
