@@ -41,12 +41,12 @@ uint16_t waitkey() {
     return getkey();
 }
 
-// A line as the screen may show it: one carriage return at its end gone,
-// a tab a blank, any other control or non-ASCII character a dot.
-void showline(char* line) {
-    size_t n = std::strlen(line);
+// A line of `n` characters as the screen may show it: one carriage return
+// at its end gone, a tab a blank, any other control character (a NUL
+// too) a dot.
+void showline(char* line, int n) {
     if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
-    for (size_t i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         uint8_t c = static_cast<uint8_t>(line[i]);
         if (c == '\t') line[i] = ' ';
         else if (c < 0x20 || c > 0x7E) line[i] = '.';
@@ -70,10 +70,11 @@ bool showtext(host::InFile& file) {
     char line[LINE_BYTES];
     int shown = 0;
     for (;;) {
-        bool more = getfline(line, sizeof line, file) != nullptr;
+        int length = 0;
+        bool more = getfline(line, sizeof line, file, length) != nullptr;
         // A last line without a line end is text all the same.
-        if (!more && line[0] == '\0') return true;
-        showline(line);
+        if (!more && length == 0) return true;
+        showline(line, length);
         if (!more) return true;
         if (++shown < PAGE_LINES) continue;
         shown = 0;

@@ -151,8 +151,10 @@ char* getname(uint16_t maxlen, int upcase);   // heap text or null; free with dk
 int32_t getnum(int32_t dflt);
 int blankchk(const char* name);
 char* getfline(char* buffer, int size, FILE* stream);
-// The same over a file opened through the drive map (a file on a drive).
-char* getfline(char* buffer, int size, host::InFile& in);
+// The same over a file opened through the drive map (a file on a drive);
+// `length` is the number of characters stored, since a binary file's line
+// may hold a NUL.
+char* getfline(char* buffer, int size, host::InFile& in, int& length);
 int putfline(const char* text, FILE* stream);
 
 // Keyboard macros: 26 texts of at most 22 characters, preset from the
