@@ -164,12 +164,14 @@ TEST_F(Form, OtherSelectionsEndWhenTheyRunOut) {
         const char* what;
         std::vector<Keys> keys;
     } cases[] = {
-        {"backward from the first at once", {PF(8), PF(4)}},
-        {"forward past the last", {PF(4), PF(4), PF(4), PF(4), PF(4), PF(4), PF(4), PF(4), PF(4)}},
+        {"all files, backward from the first at once", {KEY_ENTER, KEY_ENTER, PF(8), PF(4)}},
+        {"all files, forward past the last",
+         {KEY_ENTER, KEY_ENTER, PF(4), PF(4), PF(4), PF(4), PF(4), PF(4), PF(4), PF(4), PF(4)}},
+        {"file specs and another option: README.TXT and LETTER.TXT",
+         {"1,9", KEY_ENTER, "*.TXT", KEY_ENTER, KEY_ENTER, KEY_ENTER, PF(4), PF(4)}},
     };
     for (const Case& c : cases) {
         testcon::start(1);
-        allfiles();
         press(c.keys);
         press({" "});   // the wait of the message
         run();
