@@ -7,29 +7,14 @@
 #include <cstring>
 
 #include "tests/comments/commentfixture.h"
+#include "tests/support/formrows.h"
 
 namespace commenttest {
 namespace {
 
-// A screen row made of texts at their columns.
-std::string place(std::initializer_list<std::pair<int, std::string>> texts) {
-    std::string row;
-    for (const auto& [column, text] : texts) {
-        if (row.size() < static_cast<size_t>(column)) row.resize(static_cast<size_t>(column), ' ');
-        row.replace(static_cast<size_t>(column), text.size(), text);
-    }
-    return row;
-}
+using formrows::HELP_IBM;
+using formrows::place;
 
-const char* const HELP_IBM[7] = {
-    "PF 1 - copy comment                     PF 2 - delete comment",
-    "PF 3 - copy category                    PF 4 - delete category",
-    "PF 5 - copy both                        PF 6 - change search direction",
-    "PF 7 - skip to next                     PF 8 - view file",
-    "PF 9 - add comment and advance          PF10 - return to main menu",
-    "ENTER  - comment/category toggle        INSERT  - insert/overtype toggle",
-    "Alt-PF1 - toggle help                   Ctrl-END - delete to end",
-};
 const char* const HELP_ALTERNATE[5] = {
     "PF 1 - copy comment                     PF 6 - delete comment",
     "PF 2 - copy category                    PF 7 - delete category",

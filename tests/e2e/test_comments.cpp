@@ -13,7 +13,9 @@
 
 #include "tests/e2e/dbreader.h"
 #include "tests/e2e/programs.h"
+#include "tests/e2e/samplesession.h"
 #include "tests/e2e/tmux.h"
+#include "tests/support/formrows.h"
 
 namespace {
 
@@ -30,15 +32,7 @@ std::vector<std::string> rows_of(const std::string& screen) {
     return rows;
 }
 
-// A screen row made of texts at their columns.
-std::string place(std::initializer_list<std::pair<int, std::string>> texts) {
-    std::string row;
-    for (const auto& [column, text] : texts) {
-        if (row.size() < static_cast<size_t>(column)) row.resize(static_cast<size_t>(column), ' ');
-        row.replace(static_cast<size_t>(column), text.size(), text);
-    }
-    return row;
-}
+using formrows::place;
 
 std::vector<std::string> form(const std::string& disk, const std::string& name, const std::string& library,
                               const std::string& subdir, const std::string& comment, const std::string& category) {
@@ -52,16 +46,7 @@ std::vector<std::string> form(const std::string& disk, const std::string& name, 
     rows[9] = category.empty() ? "" : "             " + category;
     rows[11] = "New comment:";
     rows[12] = "   category:";
-    const char* help[7] = {
-        "PF 1 - copy comment                     PF 2 - delete comment",
-        "PF 3 - copy category                    PF 4 - delete category",
-        "PF 5 - copy both                        PF 6 - change search direction",
-        "PF 7 - skip to next                     PF 8 - view file",
-        "PF 9 - add comment and advance          PF10 - return to main menu",
-        "ENTER  - comment/category toggle        INSERT  - insert/overtype toggle",
-        "Alt-PF1 - toggle help                   Ctrl-END - delete to end",
-    };
-    for (int i = 0; i < 7; ++i) rows[static_cast<size_t>(15 + i)] = help[i];
+    for (int i = 0; i < 7; ++i) rows[static_cast<size_t>(15 + i)] = formrows::HELP_IBM[i];
     rows[24] = place({{44, " Searching  forward "}, {67, " INSERT OFF"}});
     return rows;
 }
@@ -185,32 +170,22 @@ std::vector<std::string> txt_by_name(const Database& db) {
     return names;
 }
 
+const char* const COMMENT = "Quokka sighting log";
+
+// The entry that got the comment, or null.
+const FileEntry* commented(const Database& db) {
+    for (const FileEntry& f : db.files)
+        if (f.comment == COMMENT) return &f;
+    return nullptr;
+}
+
 TEST_F(CommentsInATerminal, CommentsAreStoredSavedFoundAndSurviveAddingTheDiskAgain) {
-    run_capture("mkdir -p '" + dir.path() + "/imgs' && cp '" + samples + "blank.img' '" + samples + "games.img' '" +
-                samples + "utils.img' '" + dir.path() + "/imgs/' && cp '" + samples + "DISKOMAT.CNF' '" + dir.path() +
-                "/'");
+    copy_samples(dir.path());
     auto s = start(dir.path() + "/imgs/*.img");
     ASSERT_TRUE(s->wait_for("not found - hit any key")) << s->screen();
     s->send("Enter");
-    ASSERT_TRUE(s->wait_for("Enter option")) << s->screen();
-    s->type("A");
-    s->send("Space");
-    ASSERT_TRUE(s->wait_for("Enter option L,E,D,ENTER:")) << s->screen();
-    s->type("E");
-    ASSERT_TRUE(s->wait_for("Enter name for this disk:")) << s->screen();
-    s->type("BLANK");
-    s->send("Enter");
-    for (const char* label : {"GAMES", "UTILITIES"}) {
-        s->send("Space");
-        ASSERT_TRUE(s->wait_for(std::string("Volume name: ") + label)) << s->screen();
-    }
-    s->send("Space");
-    ASSERT_TRUE(s->wait_for("Hit Y to retry, N to cancel operation:")) << s->screen();
-    s->type("N");
-    s->type("W");
-    ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+    ASSERT_NO_FATAL_FAILURE(add_sample_disks(*s));
+    ASSERT_NO_FATAL_FAILURE(save_database(*s));
     bool ok = false;
     Database before = read_database(dir.path() + "/DISKOMAT.DIR", ok);
     ASSERT_TRUE(ok);
@@ -234,7 +209,7 @@ TEST_F(CommentsInATerminal, CommentsAreStoredSavedFoundAndSurviveAddingTheDiskAg
         ASSERT_TRUE(s->wait_for("File name:   " + order[i] + ".TXT")) << i << "\n" << s->screen();
         if (i == 0) {
             // The first one gets a comment and a category, stored with PF5.
-            s->type("Quokka sighting log");
+            s->type(COMMENT);
             s->send("Enter");
             s->type("Wildlife");
             s->send("F9");
@@ -247,10 +222,7 @@ TEST_F(CommentsInATerminal, CommentsAreStoredSavedFoundAndSurviveAddingTheDiskAg
     ASSERT_TRUE(s->wait_for("Options: A - Add disks")) << s->screen();
 
     // Written, read back, and found by a word of the comment.
-    s->type("W");
-    ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+    ASSERT_NO_FATAL_FAILURE(save_database(*s));
     s->type("G");
     ASSERT_TRUE(s->wait_for("Name of input file")) << s->screen();
     s->send("Enter");
@@ -261,7 +233,7 @@ TEST_F(CommentsInATerminal, CommentsAreStoredSavedFoundAndSurviveAddingTheDiskAg
     s->send("Enter");
     ASSERT_TRUE(s->wait_for("Hit any key for main menu...")) << s->screen();
     EXPECT_NE(s->screen().find(order[0]), std::string::npos) << s->screen();
-    EXPECT_NE(s->screen().find("Quokka sighting log"), std::string::npos) << s->screen();
+    EXPECT_NE(s->screen().find(COMMENT), std::string::npos) << s->screen();
     s->send("Space");
     ASSERT_TRUE(s->wait_for("Options: A - Add disks")) << s->screen();
     s->send("C-q");
@@ -269,51 +241,38 @@ TEST_F(CommentsInATerminal, CommentsAreStoredSavedFoundAndSurviveAddingTheDiskAg
 
     Database saved = read_database(dir.path() + "/DISKOMAT.DIR", ok);
     ASSERT_TRUE(ok);
-    auto commented = std::find_if(saved.files.begin(), saved.files.end(),
-                                  [](const FileEntry& f) { return f.comment == "Quokka sighting log"; });
-    ASSERT_NE(commented, saved.files.end());
-    EXPECT_EQ(commented->category, "Wildlife");
-    EXPECT_EQ(commented->name, order[0]);
+    const FileEntry* entry = commented(saved);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->category, "Wildlife");
+    EXPECT_EQ(entry->name, order[0]);
     // Nothing else changed.
     ASSERT_EQ(saved.files.size(), before.files.size());
     for (size_t i = 0; i < saved.files.size(); ++i) {
-        if (&saved.files[i] == &*commented) continue;
+        if (&saved.files[i] == entry) continue;
         EXPECT_EQ(saved.files[i].comment, before.files[i].comment) << i;
         EXPECT_EQ(saved.files[i].category, before.files[i].category) << i;
     }
 
-    // The disk of that file added again, and Y to replace it: the comment
-    // and category stay with the file.
-    const std::string disk = saved.disks[commented->disk & 0x7FFF].name;
-    std::string image = disk.rfind("BLANK", 0) == 0 ? "blank" : disk.rfind("GAMES", 0) == 0 ? "games" : "utils";
-    s = start(dir.path() + "/imgs/" + image + ".img");
+    // The disk of that file (the unlabelled one) added again, and Y to
+    // replace it: the comment and the category stay with the file.
+    ASSERT_EQ(saved.disks[entry->disk & 0x7FFF].name, "BLANK      ");
+    s = start(dir.path() + "/imgs/blank.img");
     ASSERT_TRUE(s->wait_for("Enter option")) << s->screen();
-    s->type("A");
-    s->send("Space");
-    if (image == "blank") {
-        ASSERT_TRUE(s->wait_for("Enter option L,E,D,ENTER:")) << s->screen();
-        s->type("E");
-        ASSERT_TRUE(s->wait_for("Enter name for this disk:")) << s->screen();
-        s->type("BLANK");
-        s->send("Enter");
-    }
+    ASSERT_NO_FATAL_FAILURE(add_blank(*s));
     ASSERT_TRUE(s->wait_for("This volume is already in the database, replace it (Y/N)?")) << s->screen();
     s->type("Y");
     ASSERT_TRUE(s->wait_for("Hit SPACE bar to read next disk")) << s->screen();
     s->type("q");
-    s->type("W");
-    ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+    ASSERT_NO_FATAL_FAILURE(save_database(*s));
     s->send("C-q");
     ASSERT_TRUE(s->wait_exit()) << s->screen();
     Database again = read_database(dir.path() + "/DISKOMAT.DIR", ok);
     ASSERT_TRUE(ok);
-    auto kept = std::find_if(again.files.begin(), again.files.end(),
-                             [](const FileEntry& f) { return f.comment == "Quokka sighting log"; });
-    ASSERT_NE(kept, again.files.end());
-    EXPECT_EQ(kept->category, "Wildlife");
-    EXPECT_EQ(kept->name, order[0]);
+    entry = commented(again);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->category, "Wildlife");
+    EXPECT_EQ(entry->name, order[0]);
+    EXPECT_EQ(again.disks[entry->disk & 0x7FFF].name, "BLANK      ");
 }
 
 }  // namespace
