@@ -170,6 +170,16 @@ std::vector<std::string> txt_by_name(const Database& db) {
     return names;
 }
 
+TEST(CommentsOnAnEmptyCatalogue, AreRefused) {
+    TempDir dir;
+    write_default_config(dir.path());
+    // The name question, the "not found" wait, then C; the input then ends.
+    std::string out = run_capture("cd '" + dir.path() + "' && printf '\\r\\rC' | DKMICNF=DISKOMAT.CNF '" +
+                                  diskomat_path() + "' 2>/dev/null");
+    EXPECT_NE(out.find("No files in database"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Available selection options"), std::string::npos) << out;
+}
+
 const char* const COMMENT = "Quokka sighting log";
 
 // The entry that got the comment, or null.
