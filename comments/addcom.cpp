@@ -74,7 +74,6 @@ void showfile(Editor& e) {
     fieldset(e.category, nullptr);
     drawnew(e);
     e.field = Field::comment;
-    e.comment.cursor = 0;
 }
 
 // A new text from the file's own, or else from the copy buffer.
