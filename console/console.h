@@ -16,6 +16,10 @@
 
 #include "host/heap.h"
 
+namespace host {
+class InFile;
+}
+
 // MSG_NAME: the text came from a disk or a file and is shown as scrname
 // shows it.
 enum : int { MSG_BOTTOM = 1, MSG_QUIET = 2, MSG_NOWAIT = 4, MSG_NOLF = 8, MSG_NAME = 16 };
@@ -147,6 +151,10 @@ char* getname(uint16_t maxlen, int upcase);   // heap text or null; free with dk
 int32_t getnum(int32_t dflt);
 int blankchk(const char* name);
 char* getfline(char* buffer, int size, FILE* stream);
+// The same over a file opened through the drive map (a file on a drive);
+// `length` is the number of characters stored, since a binary file's line
+// may hold a NUL.
+char* getfline(char* buffer, int size, host::InFile& in, int& length);
 int putfline(const char* text, FILE* stream);
 
 // Keyboard macros: 26 texts of at most 22 characters, preset from the

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "host/ascii.h"
+#include "host/files.h"
 
 char* getname(uint16_t maxlen, int upcase) {
     abortflag = 0;
@@ -102,24 +103,52 @@ int blankchk(const char* name) {
     return 1;
 }
 
-char* getfline(char* buffer, int size, FILE* stream) {
+namespace {
+
+// One line from a source of bytes (`next` gives a byte, or -1 at the end);
+// `length` counts the characters stored, a NUL byte of the source among
+// them.
+template <typename Next>
+char* readline(char* buffer, int size, int& length, Next next) {
+    length = 0;
     if (buffer == nullptr || size <= 0) return nullptr;
     for (int i = 0; i < size; ++i) {
-        int c = std::fgetc(stream);
-        if (c == EOF) {
+        int c = next();
+        if (c < 0) {
             buffer[i] = '\0';
+            length = i;
             return nullptr;
         }
         buffer[i] = static_cast<char>(c & 0x7F);
         if (buffer[i] == '\n') {
             buffer[i] = '\0';
+            length = i;
             return buffer;
         }
     }
     // A line longer than the buffer: its first size - 1 characters; the one
     // read last is dropped and the next call goes on after it.
     buffer[size - 1] = '\0';
+    length = size - 1;
     return buffer;
+}
+
+}  // namespace
+
+char* getfline(char* buffer, int size, FILE* stream) {
+    int length;
+    return readline(buffer, size, length, [stream] {
+        int c = std::fgetc(stream);
+        return c == EOF ? -1 : c;
+    });
+}
+
+char* getfline(char* buffer, int size, host::InFile& in, int& length) {
+    // A read error ends the text as its end would.
+    return readline(buffer, size, length, [&in] {
+        uint8_t byte;
+        return in.read(&byte, 1) == 1 ? static_cast<int>(byte) : -1;
+    });
 }
 
 int putfline(const char* text, FILE* stream) {

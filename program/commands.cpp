@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "comments/comments.h"
 #include "config/config.h"
 #include "core/settings.h"
 #include "console/console.h"
@@ -110,6 +111,7 @@ void filereport(ReportMode mode) {
 const Command commands[] = {
     {'A', Need::nothing, [] { diskadd(AddMode::disks); }, After::fresh_if_dos},
     {ctrlkey('A'), Need::nothing, [] { diskadd(AddMode::dummy); }, After::fresh_if_dos},
+    {'C', Need::files, [] { selection.nomarkers = false; addcom(); }, After::fresh_menu},
     {'D', Need::nothing, statistics, After::in_place},
     {ctrlkey('D'), Need::nothing, dircmd, After::fresh_menu},
     {'E', Need::nothing, [] { kbmacros(MacroMode::edit, [] { confmenu(ConfMode::macrosave); }); }, After::fresh_menu},

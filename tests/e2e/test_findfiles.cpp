@@ -16,13 +16,13 @@
 
 #include "tests/e2e/dbreader.h"
 #include "tests/e2e/programs.h"
+#include "tests/e2e/samplesession.h"
 #include "tests/e2e/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string samples = std::string(DKM_SOURCE_DIR) + "/samples/";
 constexpr size_t WIDTH = 79;          // a screen line
 constexpr size_t PAGE_ROWS = 22;      // 24 lines a page, less the two header lines
 const char* const ZEBRA = "Zebra crossing plans";
@@ -87,9 +87,7 @@ void rstrip(std::vector<std::string>& rows) {
 class FindFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        run_capture("mkdir -p '" + dir.path() + "/imgs' && cp '" + samples + "blank.img' '" + samples +
-                    "games.img' '" + samples + "utils.img' '" + dir.path() + "/imgs/' && cp '" + samples +
-                    "DISKOMAT.CNF' '" + dir.path() + "/'");
+        copy_samples(dir.path());
         // The directory drive: 330 files in a few directories.
         fs::path host = fs::path(dir.path()) / "host";
         for (const char* d : {"SRC", "DOCS/OLD"}) fs::create_directories(host / d);
@@ -128,21 +126,7 @@ protected:
         auto s = start();
         ASSERT_TRUE(s->wait_for("not found - hit any key")) << s->screen();
         s->send("Enter");
-        ASSERT_TRUE(s->wait_for("Enter option")) << s->screen();
-        s->type("A");
-        s->send("Space");
-        ASSERT_TRUE(s->wait_for("Enter option L,E,D,ENTER:")) << s->screen();
-        s->type("E");
-        ASSERT_TRUE(s->wait_for("Enter name for this disk:")) << s->screen();
-        s->type("BLANK");
-        s->send("Enter");
-        s->send("Space");
-        ASSERT_TRUE(s->wait_for("Volume name: GAMES")) << s->screen();
-        s->send("Space");
-        ASSERT_TRUE(s->wait_for("Volume name: UTILITIES")) << s->screen();
-        s->send("Space");
-        ASSERT_TRUE(s->wait_for("Hit Y to retry, N to cancel operation:")) << s->screen();
-        s->type("N");
+        ASSERT_NO_FATAL_FAILURE(add_sample_disks(*s));
         s->type("I");
         ASSERT_TRUE(s->wait_for("first disk drive to be used")) << s->screen();
         s->type("B");
@@ -158,10 +142,7 @@ protected:
         s->send("Enter");
         ASSERT_TRUE(s->wait_for_count("Hit SPACE bar to read next disk from drive B", 2)) << s->screen();
         s->type("q");
-        s->type("W");
-        ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-        s->send("Enter");
-        ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+        ASSERT_NO_FATAL_FAILURE(save_database(*s));
         s->send("C-q");
         ASSERT_TRUE(s->wait_exit()) << s->screen();
     }
