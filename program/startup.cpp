@@ -15,7 +15,6 @@
 #include "disks/disks.h"
 #include "program/commands.h"
 #include "program/program.h"
-#include "host/ascii.h"
 #include "host/clock.h"
 #include "host/cwd.h"
 
@@ -62,22 +61,7 @@ bool answered_option(int argc, char** argv) {
 }  // namespace
 
 
-void choose_screen_mode() {
-    const char* display = std::getenv("DKMDISP");
-    char wanted = display && *display ? host::upper(*display) : 'D';
-    if (wanted == 'C') {
-        con.startmode = 2;
-        con.startsegment = 0xB800;
-    } else if (wanted == 'M') {
-        con.startmode = 1;
-        con.startsegment = 0xB000;
-    } else {
-        con.startmode = 0;
-        con.startsegment = 0;
-    }
-    con.mode = con.startmode;
-    con.segment = con.startsegment;
-}
+void choose_screen_mode() { setstartmode(std::getenv("DKMDISP")); }
 
 // Shows the banner for about four seconds (two with DKMICNF set), counted in
 // changes of the clock's seconds; the last reading is the start time.
