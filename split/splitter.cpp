@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config.h"
@@ -98,14 +99,18 @@ void banner() {
     scrnewline(1);
 }
 
-// A name typed over `current` (which it replaces); stops the run on ESC.
-void askname(char*& current) {
+// The name typed, completed from `current`; stops the run on ESC.
+HeapText askname(char* current) {
     char* typed = getname(NAME_SIZE, 1);
     if (typed == nullptr && abortflag) stop("*** Command aborted ***\n", true);
-    char* merged = defname(typed, current, "", true, false);
-    if (merged == nullptr) stop("Not enough memory\n");
-    dkmfree(current);
-    current = merged;
+    HeapText merged(defname(typed, current, "", true, false));
+    if (!merged) stop("Not enough memory\n");
+    return merged;
+}
+
+void take(char*& name, HeapText given) {
+    dkmfree(name);
+    name = given.release();
 }
 
 // The input whole in the catalogue tables; stops the run when it cannot
@@ -143,12 +148,15 @@ void askoutput(SplitNames& names, int n) {
         std::snprintf(msgbuf, sizeof msgbuf, "\n\nEnter name for output database number %d\n(default %s): ", n + 1,
                       name);
         scrputs(msgbuf, 1);
-        askname(name);
-        const char* clash = host::same_file(name, names.input)                  ? "the input database"
-                            : n == 1 && host::same_file(name, names.output[0]) ? "output database number 1"
-                                                                                : nullptr;
-        if (clash == nullptr) break;
-        std::snprintf(msgbuf, sizeof msgbuf, "%s is %s, enter another name", name, clash);
+        HeapText given = askname(name);
+        const char* clash = host::same_file(given.get(), names.input)                  ? "the input database"
+                            : n == 1 && host::same_file(given.get(), names.output[0]) ? "output database number 1"
+                                                                                       : nullptr;
+        if (clash == nullptr) {
+            take(name, std::move(given));
+            break;
+        }
+        std::snprintf(msgbuf, sizeof msgbuf, "%s is %s, enter another name", given.get(), clash);
         putmsg(msgbuf, 0);
     }
     if (askoverwrite(name) != 0) stop("\nNothing written\n");
@@ -199,7 +207,7 @@ void dkmsplit(int argc, char** argv) {
     scrputs("ESC to abort", 1);
     scrputs(":", 1);
     scrnewline(1);
-    askname(names.input);
+    take(names.input, askname(names.input));
     readinput(names.input);
     askoutput(names, 0);
     askoutput(names, 1);

@@ -68,7 +68,7 @@ void mixed() {
 }
 
 void shelves() {
-    tables();
+    tables(1000, 20, 10);
     uint16_t games = disk("GAMES", 362496, 1024, 4, 1, 0x12EF, 'Y');
     uint16_t tools = disk("TOOLS", 737280, 20480, 6, 2, 0x1301, 'N');
     uint16_t work = disk("WORK", 1474560, 700000, 3, 1, 0x1280, '?');

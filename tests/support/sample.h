@@ -25,7 +25,7 @@ void mixed();
 
 // Three disks GAMES, TOOLS and WORK, each with subdirectories, a library
 // file with members, and comments and categories on entries, directory
-// markers and the disk's root marker.
+// markers and the disk's root marker, in tables of 1,000 files.
 void shelves();
 
 // The catalogue as written by the save command.
