@@ -16,7 +16,6 @@
 #include "program/commands.h"
 #include "program/program.h"
 #include "host/clock.h"
-#include "host/cwd.h"
 
 namespace {
 
@@ -98,18 +97,7 @@ bool date_is_sane() {
     return yesno(0) == 1;
 }
 
-static char* dup_or_null(const char* text) { return text ? strsave(text) : nullptr; }
-
-void default_names() {
-    std::string cwd;
-    char* current = nullptr;
-    if (host::current_directory(cwd))
-        current = strsave(cwd.c_str());
-    else
-        scrputs("Unable to determine current working directory\n", 1);
-    cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
-    cat.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
-}
+void default_names() { cat.dbname = startnames(); }
 
 void scan_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -1,32 +1,20 @@
 // The splitter's four file names: their defaults and the command line.
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "config/config.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/names.h"
-#include "host/cwd.h"
 #include "split/split.h"
 
 namespace {
-
-char* dup_or_null(const char* text) { return text != nullptr ? strsave(text) : nullptr; }
 
 bool is_equals(const char* arg) { return arg[0] == '=' && arg[1] == '\0'; }
 
 }  // namespace
 
 void splitdefaults(SplitNames& names) {
-    std::string cwd;
-    char* current = nullptr;
-    if (host::current_directory(cwd))
-        current = strsave(cwd.c_str());
-    else
-        scrputs("Unable to determine current working directory\n", 1);
-    cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
-    names.input = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
+    names.input = startnames();
     names.output[0] = defname(strsave("1ST_HALF"), names.input, ".DIR", true, false);
     names.output[1] = defname(strsave("2ND_HALF"), names.input, ".DIR", true, false);
 }
