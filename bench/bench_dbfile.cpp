@@ -13,6 +13,7 @@
 #include "core/catalog.h"
 #include "dbfile/dbfile.h"
 #include "host/files.h"
+#include "bench/bigcatalogue.h"
 
 namespace fs = std::filesystem;
 
@@ -20,67 +21,13 @@ namespace {
 
 constexpr uint16_t FILES = 16378;
 
-void add(const char* name, const char* ext, uint16_t disk, uint16_t dir, const char* comment, const char* category) {
-    filerec& f = cat.files[cat.nf];
-    f = filerec{};
-    std::snprintf(f.name, sizeof f.name, "%s", name);
-    std::snprintf(f.ext, sizeof f.ext, "%s", ext);
-    f.disk = disk;
-    f.dir = dir;
-    f.size = 1000u + cat.nf;
-    f.date = 0x12EF;
-    f.time = 0x6000;
-    f.comment = comment ? strsave(comment) : nullptr;
-    f.category = category ? strsave(category) : nullptr;
-    ++cat.nf;
-}
-
-// Fills the tables the way adding 300 disks would.
-void build() {
-    cfg.maxfiles = FILES + 1;
-    cfg.maxsubdirs = 600;
-    cfg.maxdisks = 300;
-    if (!alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks)) std::abort();
-    initroot();
-    for (uint16_t d = 0; d < 300 && cat.nf < FILES; ++d) {
-        char label[12];
-        std::snprintf(label, sizeof label, "DISK%03u", d);
-        padname(label, cat.disks[d].name);
-        cat.disks[d].total = 1457664;
-        cat.disks[d].free = 20480;
-        cat.disks[d].indexed = 0x12EF;
-        cat.disks[d].boot = 'N';
-        cat.nv = d + 1;
-        add("", "ID", d, 0, d % 3 == 0 ? "Backup of the accounts" : nullptr, "WORK");
-        char path[20];
-        std::snprintf(path, sizeof path, "\\DATA\\SET%03u", d);
-        cat.dirpath[cat.ns] = strsave(path);
-        cat.dirdisk[cat.ns] = d;
-        uint16_t sub = cat.ns++;
-        for (int i = 0; i < 54 && cat.nf < FILES; ++i) {
-            char name[9];
-            std::snprintf(name, sizeof name, "FILE%04d", i);
-            if (i == 20) {
-                uint16_t zip = cat.nf;
-                add("PACK", "ZIP", d, 0, nullptr, nullptr);
-                for (int m = 0; m < 5 && cat.nf < FILES; ++m) add(name, "DOC", d | MEMBER_BIT, zip, nullptr, nullptr);
-            } else if (i == 30) {
-                add("", "ID", d, sub, nullptr, nullptr);
-            } else {
-                add(name, i % 2 ? "TXT" : "EXE", d, i < 30 ? 0 : sub, i % 7 == 0 ? "Old version, keep" : nullptr,
-                    i % 11 == 0 ? "GAMES" : nullptr);
-            }
-        }
-    }
-}
-
 struct Setup {
     fs::path dir = fs::temp_directory_path() / "dkm_bench_dbfile";
     fs::path file = dir / "BENCH.DIR";
     std::string bytes;
     Setup() {
         fs::create_directories(dir);
-        build();
+        bench::bigcatalogue(FILES);
         dbf::DbOut out;
         if (!dbwrite(out) || cat.nf != FILES) std::abort();
         bytes = out.bytes();

@@ -27,6 +27,7 @@
 #include "dbfile/dbfile.h"
 #include "dbfile/layout.h"
 #include "reports/reports.h"
+#include "bench/wholerun.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -89,22 +90,7 @@ std::string build() {
 
 void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-// Seconds one command takes, the best of RUNS; `aligned` starts each run
-// just after the clock's second has changed.
-double timed(const std::string& command, bool aligned) {
-    double best = 1e9;
-    for (int r = 0; r < RUNS; ++r) {
-        if (aligned) {
-            auto now = std::chrono::system_clock::now();
-            auto next = std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(5);
-            std::this_thread::sleep_until(next);
-        }
-        auto start = Clock::now();
-        if (std::system(command.c_str()) == -1) std::abort();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
+double timed(const std::string& command, bool aligned) { return bench::timed(command, RUNS, aligned); }
 
 }  // namespace
 

@@ -11,6 +11,10 @@ namespace host { class InFile; }
 
 // The full configuration file name, set at start-up and by ^G.
 extern char* cnfname;
+// Sets cnfname to its default (DKMICNF over the working directory, else
+// DISKOMAT.CNF there) and returns the database's (DKMIDIR, else
+// DISKOMAT.DIR), a heap string.
+char* startnames();
 
 void confdefaults();
 // Reads the configuration file cnfname; 0 on success, nonzero on failure

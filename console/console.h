@@ -120,13 +120,18 @@ enum class RawMode { cooked, raw, restore };
 void conraw(RawMode how);
 void conrestore();
 // Why the program ends; the value is its exit status.
-enum class ExitReason : int { quit = 0, nomemory = 1, input_ended = 3 };
+// `failed`: the splitter stopped on an error or was aborted.
+enum class ExitReason : int { quit = 0, nomemory = 1, failed = 1, input_ended = 3 };
 // What the program says on standard error as it ends (whether unsaved data
 // was lost); set once at start.
 void setexitnote(void (*note)(ExitReason why));
 // The one way out: the terminal handed back cleared, the program's note,
 // then the exit status of `why`.
 [[noreturn]] void conexit(ExitReason why);
+// The screen mode of the start, from the value of DKMDISP (null when it is
+// not set): C colour cells, M monochrome cells, anything else the ANSI
+// stream.
+void setstartmode(const char* display);
 // Takes over the terminal at start (before the first output) and makes
 // SIGINT set the break flag.
 void conopen();

@@ -36,6 +36,13 @@ struct LoadReport {
 // status the tables are left as the empty database (Root only), or with no
 // entry at all (ns 0) when even Root could not be allocated (nomemory).
 LoadStatus dbread(dbf::DbIn& in, LoadReport& report);
+// dbread's two steps, for a reader that sizes the tables from the counts
+// (the splitter): dbhead reads the magic and version lines and the three
+// counts into report; dbbody then reads the records into empty tables that
+// can hold those counts (toolarge when they cannot). Neither empties the
+// tables again on failure.
+LoadStatus dbhead(dbf::DbIn& in, LoadReport& report, bool& release1);
+LoadStatus dbbody(dbf::DbIn& in, LoadReport& report, bool release1);
 // Empties the tables without any message and makes the Root entry again;
 // false (and ns 0) when Root could not be allocated.
 bool dbdiscard();
@@ -45,3 +52,7 @@ bool dbdiscard();
 bool takedbname(char* typed);
 // Writes the whole catalogue; false when a write failed.
 bool dbwrite(dbf::DbOut& out);
+// Writes the disks whose mark (one per disk, marks[disk]) is `which`, with
+// their subdirectories and entries, renumbered into a database of their
+// own; every mark when marks is null. False when a write failed.
+bool dbwritedisks(dbf::DbOut& out, const uint16_t* marks, uint16_t which);

@@ -77,52 +77,12 @@ LoadStatus take_text(dbf::DbIn& in, char** slot) {
 
 LoadStatus read_all(dbf::DbIn& in, LoadReport& r) {
     bool release1 = false;
-    switch (dbf::rd_header(in, release1)) {
-        case dbf::Header::eof: return LoadStatus::readerror;
-        case dbf::Header::notdb: return LoadStatus::notdb;
-        case dbf::Header::ok: break;
-    }
-    if (!dbf::rd_count(in, r.nv) || !dbf::rd_count(in, r.ns) || !dbf::rd_count(in, r.nf))
-        return LoadStatus::readerror;
+    LoadStatus status = dbhead(in, r, release1);
+    if (status != LoadStatus::ok) return status;
     if (r.nv > limit(cfg.maxdisks, cat.cap_disks) || r.ns > limit(cfg.maxsubdirs, cat.cap_subdirs) ||
         r.nf > limit(cfg.maxfiles, cat.cap_files))
         return LoadStatus::toolarge;
-    // Every database holds at least Root.
-    if (r.ns == 0) return LoadStatus::readerror;
-
-    for (uint16_t i = 0; i < r.nv; ++i) {
-        r.lastdisk = i;
-        if (!dbf::rd_disk(in, cat.disks[i])) return LoadStatus::readerror;
-        cat.nv = i + 1;
-    }
-    for (uint16_t i = 0; i < r.ns; ++i) {
-        uint16_t disk = 0;
-        char path[dbf::MAXTEXT + 1];
-        if (dbf::rd_subdir(in, disk, path) != dbf::Line::ok || !subdir_ok(i, disk)) return LoadStatus::readerror;
-        cat.dirpath[i] = strsave(path);
-        if (cat.dirpath[i] == nullptr) return LoadStatus::nomemory;
-        cat.dirdisk[i] = disk;
-        cat.ns = i + 1;
-        r.lastsub = i;
-    }
-    for (uint16_t i = 0; i < r.nf; ++i) {
-        r.lastfile = i;
-        filerec& f = cat.files[i];
-        f = filerec{};
-        size_t got = dbf::rd_image(in, f);
-        if (got != dbf::IMAGE_BYTES || !file_ok(i, f)) {
-            note_failure(r, i, got);
-            return LoadStatus::readerror;
-        }
-        cat.nf = i + 1;
-        LoadStatus s = take_text(in, &f.comment);
-        if (s == LoadStatus::ok && !release1) s = take_text(in, &f.category);
-        if (s != LoadStatus::ok) {
-            if (s == LoadStatus::readerror) note_failure(r, i, got);
-            return s;
-        }
-    }
-    return LoadStatus::ok;
+    return dbbody(in, r, release1);
 }
 
 // Frees the buffer a load reads through on every way out.
@@ -161,6 +121,57 @@ void show_failure(LoadStatus status, const LoadReport& r) {
 }
 
 }  // namespace
+
+LoadStatus dbhead(dbf::DbIn& in, LoadReport& r, bool& release1) {
+    switch (dbf::rd_header(in, release1)) {
+        case dbf::Header::eof: return LoadStatus::readerror;
+        case dbf::Header::notdb: return LoadStatus::notdb;
+        case dbf::Header::ok: break;
+    }
+    if (!dbf::rd_count(in, r.nv) || !dbf::rd_count(in, r.ns) || !dbf::rd_count(in, r.nf))
+        return LoadStatus::readerror;
+    return LoadStatus::ok;
+}
+
+LoadStatus dbbody(dbf::DbIn& in, LoadReport& r, bool release1) {
+    if (r.nv > cat.cap_disks || r.ns > cat.cap_subdirs || r.nf > cat.cap_files) return LoadStatus::toolarge;
+    // Every database holds at least Root.
+    if (r.ns == 0) return LoadStatus::readerror;
+
+    for (uint16_t i = 0; i < r.nv; ++i) {
+        r.lastdisk = i;
+        if (!dbf::rd_disk(in, cat.disks[i])) return LoadStatus::readerror;
+        cat.nv = i + 1;
+    }
+    for (uint16_t i = 0; i < r.ns; ++i) {
+        uint16_t disk = 0;
+        char path[dbf::MAXTEXT + 1];
+        if (dbf::rd_subdir(in, disk, path) != dbf::Line::ok || !subdir_ok(i, disk)) return LoadStatus::readerror;
+        cat.dirpath[i] = strsave(path);
+        if (cat.dirpath[i] == nullptr) return LoadStatus::nomemory;
+        cat.dirdisk[i] = disk;
+        cat.ns = i + 1;
+        r.lastsub = i;
+    }
+    for (uint16_t i = 0; i < r.nf; ++i) {
+        r.lastfile = i;
+        filerec& f = cat.files[i];
+        f = filerec{};
+        size_t got = dbf::rd_image(in, f);
+        if (got != dbf::IMAGE_BYTES || !file_ok(i, f)) {
+            note_failure(r, i, got);
+            return LoadStatus::readerror;
+        }
+        cat.nf = i + 1;
+        LoadStatus s = take_text(in, &f.comment);
+        if (s == LoadStatus::ok && !release1) s = take_text(in, &f.category);
+        if (s != LoadStatus::ok) {
+            if (s == LoadStatus::readerror) note_failure(r, i, got);
+            return s;
+        }
+    }
+    return LoadStatus::ok;
+}
 
 bool dbdiscard() {
     // With no disks counted, clearing is silent: there is nothing the user

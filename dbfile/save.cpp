@@ -79,18 +79,7 @@ bool writefile(const char* name) {
 
 }  // namespace
 
-bool dbwrite(dbf::DbOut& out) {
-    dbf::wr_header(out, cat.nv, cat.ns, cat.nf);
-    for (uint16_t i = 0; i < cat.nv; ++i) dbf::wr_disk(out, cat.disks[i]);
-    for (uint16_t i = 0; i < cat.ns; ++i) dbf::wr_subdir(out, cat.dirdisk[i], cat.dirpath[i]);
-    for (uint16_t i = 0; i < cat.nf; ++i) {
-        const filerec& f = cat.files[i];
-        dbf::wr_image(out, f);
-        dbf::wr_text(out, f.comment);
-        dbf::wr_text(out, f.category);
-    }
-    return out.finish();
-}
+bool dbwrite(dbf::DbOut& out) { return dbwritedisks(out, nullptr, 0); }
 
 void putdkm() {
     scrputs("\nName of output file (default ", 1);

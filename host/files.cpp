@@ -350,6 +350,19 @@ bool file_exists(const std::string& path) {
     return stat(place.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+    Place pa, pb;
+    if (!locate(a, true, pa) || !locate(b, true, pb)) return false;
+    if (pa.vol || pb.vol) return pa.vol == pb.vol && same_name_nocase(pa.inner, pb.inner);
+    struct stat sa, sb;
+    bool ina = stat(pa.host.c_str(), &sa) == 0, inb = stat(pb.host.c_str(), &sb) == 0;
+    if (ina || inb) return ina && inb && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::string dira = dir_of(pa.host), dirb = dir_of(pb.host);
+    if (stat(dira.empty() ? "." : dira.c_str(), &sa) != 0 || stat(dirb.empty() ? "." : dirb.c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && base_of(pa.host) == base_of(pb.host);
+}
+
 bool rename_file(const std::string& from, const std::string& to) {
     std::string a, b;
     if (!locate_host(from, false, a) || !locate_host(to, true, b)) return false;

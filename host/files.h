@@ -67,6 +67,10 @@ FILE* open_text_out(const std::string& path);
 
 // Whole-file operations on mapped paths.
 bool file_exists(const std::string& path);
+// True when the two names lead to one file: the same file where both exist
+// (links and differently spelt paths included), else the same new name in
+// the same directory.
+bool same_file(const std::string& a, const std::string& b);
 bool rename_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
 

@@ -15,9 +15,7 @@
 #include "disks/disks.h"
 #include "program/commands.h"
 #include "program/program.h"
-#include "host/ascii.h"
 #include "host/clock.h"
-#include "host/cwd.h"
 
 namespace {
 
@@ -62,22 +60,7 @@ bool answered_option(int argc, char** argv) {
 }  // namespace
 
 
-void choose_screen_mode() {
-    const char* display = std::getenv("DKMDISP");
-    char wanted = display && *display ? host::upper(*display) : 'D';
-    if (wanted == 'C') {
-        con.startmode = 2;
-        con.startsegment = 0xB800;
-    } else if (wanted == 'M') {
-        con.startmode = 1;
-        con.startsegment = 0xB000;
-    } else {
-        con.startmode = 0;
-        con.startsegment = 0;
-    }
-    con.mode = con.startmode;
-    con.segment = con.startsegment;
-}
+void choose_screen_mode() { setstartmode(std::getenv("DKMDISP")); }
 
 // Shows the banner for about four seconds (two with DKMICNF set), counted in
 // changes of the clock's seconds; the last reading is the start time.
@@ -114,18 +97,7 @@ bool date_is_sane() {
     return yesno(0) == 1;
 }
 
-static char* dup_or_null(const char* text) { return text ? strsave(text) : nullptr; }
-
-void default_names() {
-    std::string cwd;
-    char* current = nullptr;
-    if (host::current_directory(cwd))
-        current = strsave(cwd.c_str());
-    else
-        scrputs("Unable to determine current working directory\n", 1);
-    cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
-    cat.dbname = defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
-}
+void default_names() { cat.dbname = startnames(); }
 
 void scan_command_line(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,7 @@ void put16(std::string& out, unsigned v) {
 }  // namespace
 
 std::string diskomat_path() { return std::string(DKM_BINARY_DIR) + "/diskomat"; }
+std::string dkmsplit_path() { return std::string(DKM_BINARY_DIR) + "/dkmsplit"; }
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -5,6 +5,7 @@
 #include <string>
 
 std::string diskomat_path();
+std::string dkmsplit_path();
 std::string slurp(const std::string& path);
 // Writes DISKOMAT.CNF with the default settings into `dir`, with the given
 // screen mode (0, 1, 2) and screen rows.

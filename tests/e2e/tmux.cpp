@@ -58,6 +58,8 @@ void TmuxSession::resize(int columns, int rows) {
 
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -t t"); }
 
+std::string TmuxSession::screen_attributes() const { return tmux("capture-pane -e -p -t t"); }
+
 bool TmuxSession::wait_for(const std::string& text, double seconds) const { return wait_for_count(text, 1, seconds); }
 
 bool TmuxSession::wait_for_count(const std::string& text, int count, double seconds) const {

@@ -24,6 +24,8 @@ public:
     void resize(int columns, int rows);
     // The visible screen, rows joined by '\n'.
     std::string screen() const;
+    // The same with the SGR sequences of the text's attributes.
+    std::string screen_attributes() const;
     // Waits up to `seconds` for `text` to appear; true when it did.
     bool wait_for(const std::string& text, double seconds = 10) const;
     // Waits until `text` stands on the screen at least `count` times.

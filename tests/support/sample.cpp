@@ -67,6 +67,38 @@ void mixed() {
     file("NOTES", "", work, 0, 77, 0x1302, 0x0800, "a;b \"c\"", "misc");
 }
 
+void shelves() {
+    tables(1000, 20, 10);
+    uint16_t games = disk("GAMES", 362496, 1024, 4, 1, 0x12EF, 'Y');
+    uint16_t tools = disk("TOOLS", 737280, 20480, 6, 2, 0x1301, 'N');
+    uint16_t work = disk("WORK", 1474560, 700000, 3, 1, 0x1280, '?');
+    file("", "ID", games, 0, 0, 0, 0, "My games", "FUN");
+    file("COMMAND", "COM", games, 0, 25307, 0x1181, 0x6000);
+    uint16_t chess = subdir(games, "\\CHESS");
+    file("", "ID", games, chess, 0, 0, 0, nullptr, "BOARD");
+    uint16_t pack = file("PACK", "ZIP", games, chess, 4000, 0x12A1, 0x5A3C, nullptr, "ARCHIVE");
+    file("KNIGHT", "DOC", games | MEMBER_BIT, pack, 1200, 0x12A0, 0x0001, "how it moves");
+    file("GO", "BAT", games | MEMBER_BIT, pack, 12, 0x12A0, 0x0002);
+
+    file("", "ID", tools, 0, 0, 0, 0, "Utilities", nullptr);
+    file("SORT", "EXE", tools, 0, 9000, 0x1290, 0x4000, nullptr, "BIN");
+    uint16_t bin = subdir(tools, "\\BIN");
+    file("", "ID", tools, bin, 0, 0, 0, "programs", "BIN");
+    uint16_t arc = file("EDIT", "ARC", tools, bin, 50000, 0x12B0, 0x3000, "the editor");
+    file("EDIT", "EXE", tools | MEMBER_BIT, arc, 60000, 0x12AF, 0x2000, nullptr, "EDITOR");
+    file("EDIT", "HLP", tools | MEMBER_BIT, arc, 8000, 0x12AF, 0x2001);
+    uint16_t old = subdir(tools, "\\BIN\\OLD");
+    file("", "ID", tools, old, 0, 0, 0);
+    file("SORT", "OLD", tools, old, 7000, 0x1101, 0x1000, "superseded", "ATTIC");
+
+    file("", "ID", work, 0, 0, 0, 0, nullptr, "OFFICE");
+    uint16_t letters = subdir(work, "\\LETTERS");
+    file("", "ID", work, letters, 0, 0, 0, "to the bank");
+    file("BANK", "TXT", work, letters, 2000, 0x1302, 0x0800, "a;b \"c\"", "misc");
+    uint16_t lzh = file("MAIL", "LZH", work, letters, 3000, 0x1303, 0x0900);
+    file("JUNE", "TXT", work | MEMBER_BIT, lzh, 4000, 0x1300, 0x0100, "June", "MAIL");
+}
+
 std::string image() {
     dbf::DbOut out;
     if (!dbwrite(out)) std::abort();

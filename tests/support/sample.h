@@ -23,6 +23,11 @@ uint16_t file(const char* name, const char* ext, uint16_t disk, uint16_t dir, ui
 // (one of the longest length a line may hold).
 void mixed();
 
+// Three disks GAMES, TOOLS and WORK, each with subdirectories, a library
+// file with members, and comments and categories on entries, directory
+// markers and the disk's root marker, in tables of 1,000 files.
+void shelves();
+
 // The catalogue as written by the save command.
 std::string image();
 // Empties the tables (Root gone too) and reads `bytes` into them.
