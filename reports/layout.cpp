@@ -20,8 +20,6 @@ constexpr const char* MONTHS[13] = {"illegal month", "January", "February", "Mar
                                     "May",           "June",    "July",     "August",    "September",
                                     "October",       "November", "December"};
 
-const char* monthname(int month) { return month >= 1 && month <= 12 ? MONTHS[month] : MONTHS[0]; }
-
 // Text that stops growing at its room.
 class Line {
 public:
@@ -122,11 +120,17 @@ std::string extrapiece(const char* before, const char* text, const char* after, 
 
 }  // namespace
 
+const char* monthname(int month) { return month >= 1 && month <= 12 ? MONTHS[month] : MONTHS[0]; }
+
+void splitdosdate(uint16_t date) {
+    dateday = date & 31;
+    datemonth = (date >> 5) & 15;
+    dateyear = ((date >> 9) + 80) % 100;
+}
+
 Stamp splitdate(uint16_t index) {
     const filerec& f = cat.files[index];
-    dateday = f.date & 31;
-    datemonth = (f.date >> 5) & 15;
-    dateyear = ((f.date >> 9) + 80) % 100;
+    splitdosdate(f.date);
     return Stamp{f.time >> 11, (f.time >> 5) & 63, 2 * (f.time & 31)};
 }
 
@@ -207,7 +211,7 @@ std::string categorypiece(const char* category, size_t column, uint16_t linewidt
     return extrapiece("  (", category, ")", column, linewidth);
 }
 
-std::string headerline(uint16_t page, uint16_t room) {
+std::string dbtitle() {
     // The database's name and extension alone, as the file is known.
     std::string name = "DISKOMAT";
     if (cat.dbnamed && cat.dbname != nullptr) {
@@ -220,6 +224,11 @@ std::string headerline(uint16_t page, uint16_t room) {
             for (char& c : name) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
         }
     }
+    return name;
+}
+
+std::string headerline(uint16_t page, uint16_t room) {
+    std::string name = dbtitle();
     bool wide = cfg.prwidth >= 80;
     int namewidth = rep.lmargin + (wide ? 8 : 2);
     int yearwidth = wide ? 18 : 10;
