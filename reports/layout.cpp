@@ -3,6 +3,7 @@
 // one continuation): long names, paths and library names are cut there.
 #include "reports/layout.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -157,10 +158,11 @@ std::string exportrecord(uint16_t index, int32_t prev) {
     const std::string q = rep.quote;
     const char sep = rep.separator;
     std::string r = q + f.name + q + sep + q + f.ext + q;
-    char number[16];
+    // Numbers are most of a record: written without printf's parsing.
     auto num = [&](unsigned long v) {
-        std::snprintf(number, sizeof number, "%c%lu", sep, v);
-        r += number;
+        char digits[24];
+        r += sep;
+        r.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     };
     if (cfg.dupflag) (r += sep) += samename(index, prev) ? '*' : ' ';
     if (cfg.prsize) num(f.size);
