@@ -112,7 +112,7 @@ Ended run(Listed& l, uint16_t blanks) {
         if (i >= n) {
             Head h = listend(p);
             if (h == Head::end) return Ended::listed;
-            i = h == Head::first ? 0 : prevpage(cat.sel, n) + 1;
+            i = resumeat(cat.sel, n, h);
             pagehead(l, false);
             continue;
         }
@@ -136,23 +136,15 @@ Ended run(Listed& l, uint16_t blanks) {
             cat.sel[i] |= PAGEMARK;
             Head h = pagehead(l);
             if (h == Head::end) return Ended::stopped;
-            if (h == Head::first) {
-                i = 0;
-                continue;
-            }
-            if (h == Head::back) {
-                i = prevpage(cat.sel, i) + 1;
+            if (h != Head::go_on) {
+                i = resumeat(cat.sel, i, h);
                 continue;
             }
             p.lines = static_cast<uint16_t>(p.lines + needed);
         }
         if (rep.exporting) writeexport(index, prev);
         else writeentry(e, l.linewidth);
-        keywaiting();
-        if (reporterror()) {
-            outputerror();
-            return Ended::failed;
-        }
+        if (!recorddone()) return Ended::failed;
         ++i;
     }
 }
@@ -174,10 +166,7 @@ void listing(ReportMode mode, uint16_t blanks) {
     l.linewidth = rep.width > rep.lmargin ? static_cast<uint16_t>(rep.width - rep.lmargin) : 1;
     scrcursor(1);
     pagehead(l);
-    if (reporterror()) {
-        outputerror();
-        return;
-    }
+    if (streamfailed()) return;
     if (selection.nsel == 0 || run(l, blanks) != Ended::listed) return;
     endreport();
 }

@@ -86,6 +86,23 @@ bool abortasked(int row) {
 
 void outputerror() { putmsg("Output error (full disk?)", 0); }
 
+bool streamfailed() {
+    if (!reporterror()) return false;
+    outputerror();
+    return true;
+}
+
+bool recorddone() {
+    keywaiting();
+    return !streamfailed();
+}
+
+int resumeat(const uint16_t* list, int position, Head h) {
+    if (h == Head::first) return 0;
+    if (h == Head::back) return prevpage(list, position) + 1;
+    return position;
+}
+
 void endreport() {
     if (rep.toscreen) return;
     if (rep.headers && !cfg.pagepause) scrputs("\f\r", 0);

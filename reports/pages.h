@@ -31,6 +31,16 @@ Head listend(Pages& p);
 // screen).
 bool abortasked(int row);
 void outputerror();
+// True, after "Output error", when the report stream has failed.
+bool streamfailed();
+// After each record: the keyboard is looked at (a Ctrl-C typed meanwhile
+// sets the break flag); false, after "Output error", when the stream
+// failed.
+bool recorddone();
+// Where a listing of `list` goes on after a header that returned `h` at
+// `position`: the start for Home, the page before for PgUp, else the
+// position itself.
+int resumeat(const uint16_t* list, int position, Head h);
 // A listing on a stream that ran to its end: the last page ejected (with
 // headers and without pagepause), the stream closed, "Output error" when
 // that fails.

@@ -162,7 +162,7 @@ Ended run(Pages& p, uint16_t* order, const std::vector<int32_t>& notes) {
         if (i >= n) {
             Head h = listend(p);
             if (h == Head::end) return Ended::listed;
-            i = h == Head::first ? 0 : prevpage(order, n) + 1;
+            i = resumeat(order, n, h);
             volhead(p, false);
             continue;
         }
@@ -175,27 +175,16 @@ Ended run(Pages& p, uint16_t* order, const std::vector<int32_t>& notes) {
             order[i] |= PAGEMARK;
             Head h = volhead(p);
             if (h == Head::end) return Ended::stopped;
-            if (h == Head::first) {
-                i = 0;
-                continue;
-            }
-            if (h == Head::back) {
-                i = prevpage(order, i) + 1;
+            if (h != Head::go_on) {
+                i = resumeat(order, i, h);
                 continue;
             }
             p.lines = static_cast<uint16_t>(p.lines + needed);
-            if (reporterror()) {
-                outputerror();
-                return Ended::failed;
-            }
+            if (streamfailed()) return Ended::failed;
         }
         if (brkflag && abortasked(rep.toscreen ? p.lines - needed : -1)) return Ended::stopped;
         writedisk(disk, note, withnotes);
-        keywaiting();
-        if (reporterror()) {
-            outputerror();
-            return Ended::failed;
-        }
+        if (!recorddone()) return Ended::failed;
         ++i;
     }
 }
@@ -229,10 +218,7 @@ void vollist(int quick) {
     Pages p;
     scrcursor(1);
     volhead(p);
-    if (reporterror()) {
-        outputerror();
-        return;
-    }
+    if (streamfailed()) return;
     if (run(p, order.get(), notes) != Ended::listed) return;
     endreport();
 }

@@ -1,7 +1,8 @@
 #include "tests/e2e/programs.h"
 
 #include <fstream>
-#include <sstream>
+
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -14,12 +15,7 @@ void put16(std::string& out, unsigned v) {
 
 std::string diskomat_path() { return std::string(DKM_BINARY_DIR) + "/diskomat"; }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::string& path) { return scratch::slurp(path); }
 
 void write_default_config(const std::string& dir, unsigned mode, unsigned rows) {
     write_config(dir, PageLayout{}, mode, rows);

@@ -16,12 +16,7 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using scratch::slurp;
 
 class Printer : public ::testing::Test {
 protected:

@@ -22,12 +22,7 @@
 namespace reporttest {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using scratch::slurp;
 
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 

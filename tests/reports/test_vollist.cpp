@@ -13,12 +13,7 @@
 namespace reporttest {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using scratch::slurp;
 
 class VolListTest : public ReportTest {
 protected:
