@@ -1,7 +1,8 @@
 // Selection, sorting and the file reports: the user's selection options and
 // the selection list they produce, the sort keys and the index quicksort,
 // the report destination and its state, the listing layout, and the report
-// command behind F, ^F and Z.
+// command behind F, ^F, Z, P, B, U and ^U. The volume listing (V, ^V) is
+// in vollist.h.
 //
 // It uses the console, the catalogue, the settings, the drive check and
 // name splitting of disks/, the program's start time and database name for
