@@ -71,9 +71,11 @@ bool run_shell() {
     }
     if (child == 0) {
         close(started[0]);
-        // We ignore SIGPIPE ourselves; the user's commands get the usual
-        // disposition back (an ignored signal stays ignored across exec).
+        // We ignore SIGPIPE and SIGXFSZ ourselves; the user's commands get
+        // the usual dispositions back (an ignored signal stays ignored
+        // across exec).
         signal(SIGPIPE, SIG_DFL);
+        signal(SIGXFSZ, SIG_DFL);
         // The prompt tells the user the way back; PS1 is what the usual
         // shells read, PROMPT what the DOS-minded user expects to find.
         setenv("PROMPT", PROMPT, 1);

@@ -93,10 +93,12 @@ void install_signals() {
     sa.sa_handler = on_lost;
     sigaction(SIGWINCH, &sa, nullptr);
     sigaction(SIGCONT, &sa, nullptr);
-    // A printer command or reader that went away makes the write fail with
-    // an error the program reports, instead of ending the program.
+    // A printer command or reader that went away, or a file grown to the
+    // size limit the user set, makes the write fail with an error the
+    // program reports, instead of ending the program.
     sa.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &sa, nullptr);
+    sigaction(SIGXFSZ, &sa, nullptr);
     std::memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_sigaction = on_ending;

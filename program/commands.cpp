@@ -17,6 +17,7 @@
 #include "host/shell.h"
 #include "host/terminal.h"
 #include "reports/reports.h"
+#include "reports/vollist.h"
 
 namespace {
 
@@ -102,15 +103,18 @@ void configandloadcmd() {
 
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
 
-// The reports that list directory markers with the files.
+// B, U and ^U leave directory markers out; the other reports list them
+// with the files.
 void filereport(ReportMode mode) {
-    selection.nomarkers = false;
+    selection.nomarkers =
+        mode == ReportMode::backups || mode == ReportMode::duplicates || mode == ReportMode::unique;
     listfiles(mode);
 }
 
 const Command commands[] = {
     {'A', Need::nothing, [] { diskadd(AddMode::disks); }, After::fresh_if_dos},
     {ctrlkey('A'), Need::nothing, [] { diskadd(AddMode::dummy); }, After::fresh_if_dos},
+    {'B', Need::files, [] { filereport(ReportMode::backups); }, After::fresh_menu},
     {'C', Need::files, [] { selection.nomarkers = false; addcom(); }, After::fresh_menu},
     {'D', Need::nothing, statistics, After::in_place},
     {ctrlkey('D'), Need::nothing, dircmd, After::fresh_menu},
@@ -124,11 +128,16 @@ const Command commands[] = {
     {'N', Need::disks, [] { renamecmd(NameCase::upper); }, After::in_place},
     {ctrlkey('N'), Need::disks, [] { renamecmd(NameCase::mixed); }, After::in_place},
     {'O', Need::nothing, [] { confmenu(ConfMode::options); }, After::fresh_menu},
+    {'P', Need::files, [] { filereport(ReportMode::print); }, After::fresh_menu},
     {'Q', Need::nothing, quitcmd, After::in_place},
     {ctrlkey('Q'), Need::nothing, quickquitcmd, After::in_place},
     {'R', Need::disks, removecmd, After::fresh_if_dos},
     {ctrlkey('R'), Need::disks, clearcmd, After::in_place},
     {'S', Need::nothing, shellcmd, After::fresh_menu},
+    {'U', Need::files, [] { filereport(ReportMode::duplicates); }, After::fresh_menu},
+    {ctrlkey('U'), Need::files, [] { filereport(ReportMode::unique); }, After::fresh_menu},
+    {'V', Need::disks, [] { vollist(0); }, After::fresh_menu},
+    {ctrlkey('V'), Need::disks, [] { vollist(1); }, After::fresh_menu},
     {'W', Need::disks_for_write, putdkm, After::in_place},
     {'X', Need::nothing, expertcmd, After::fresh_menu},
     {'Z', Need::files, [] { filereport(ReportMode::zippy); }, After::fresh_menu},

@@ -1,14 +1,69 @@
-// The report command behind the main menu's F, ^F and Z (and P): select,
-// sort, choose the destination, list. F, ^F and Z list on the screen in
-// file-table order.
+// The report command behind the main menu's F, ^F, Z, P, B, U and ^U:
+// select, analyse (B, U, ^U), sort, choose the destination, list. F, ^F and
+// Z list on the screen in file-table order; P sorts by the user's keys, B,
+// U and ^U by keys of their own.
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "reports/reports.h"
+#include "reports/text.h"
 
 namespace {
+
+constexpr uint16_t DISKNAME_ANSWER = 12;   // 11 characters
+
+// Puts in a report's own key list (key, direction).
+void presetkeys(std::initializer_list<std::pair<uint16_t, int16_t>> keys) {
+    sortkeys.count = 0;
+    for (const auto& [key, direction] : keys) {
+        sortkeys.keys[sortkeys.count] = key;
+        sortkeys.directions[sortkeys.count++] = direction;
+    }
+}
+
+// The disk B checks for backups; false when the command ends.
+bool askcheckdisk() {
+    scrputs("Enter name (no wildcards) of disk to check for backups: ", 1);
+    HeapText typed(getname(DISKNAME_ANSWER, 1));
+    if (!typed) return false;
+    char padded[12];
+    padname(typed.get(), padded);
+    for (uint16_t d = 0; d < cat.nv; ++d)
+        if (std::memcmp(cat.disks[d].name, padded, DISKNAME_LEN) == 0) {
+            selection.checkdisk = d;
+            selection.backupcheck = true;
+            return true;
+        }
+    putmsg("Disk not found in database", 0);
+    return false;
+}
+
+// B: selection, the checked disk's files first under each name, newest
+// first, and the backup analysis. False when the command ends.
+bool backupreport() {
+    if (!askcheckdisk() || selectfiles(0) != 0) return false;
+    presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_CHECKED_DISK, 1}, {KEY_DATE, -1}});
+    sortfiles(1);
+    backupcheck();
+    return compactsel() == 0;
+}
+
+// U and ^U: selection, the matching question, equal names side by side and
+// the duplicate analysis. False when the command ends.
+bool duplicatereport(bool unique) {
+    if (selectfiles(0) != 0) return false;
+    scrputs("Require matching date and time before files are considered duplicates: ", 1);
+    bool matching = yesno(1) == 1;
+    presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_DATE, 1}, {KEY_SIZE, 1}, {KEY_DISK, 1}, {KEY_SUBDIR, 1}});
+    sortfiles(1);
+    dupcheck(unique, matching);
+    return compactsel() == 0;
+}
 
 // Where the first sort key changes a listing gets blank lines: one for the
 // keys that group entries, none for the others.
@@ -43,14 +98,22 @@ void listfiles(ReportMode mode) {
     sortkeys.keys[0] = KEY_NONE;
     selection.backupcheck = false;
 
-    int reuse = 0;
-    if (mode == ReportMode::quickfind) reuse = 1;
-    if (mode == ReportMode::zippy) {
-        selection.options[0] = 11;
-        reuse = 1;
+    switch (mode) {
+        case ReportMode::backups:
+            if (!backupreport()) return;
+            break;
+        case ReportMode::duplicates:
+        case ReportMode::unique:
+            if (!duplicatereport(mode == ReportMode::unique)) return;
+            break;
+        case ReportMode::zippy:
+            selection.options[0] = 11;
+            if (selectfiles(1) != 0) return;
+            break;
+        default:
+            if (selectfiles(mode == ReportMode::quickfind ? 1 : 0) != 0) return;
+            if (mode == ReportMode::print && sortfiles(0) != 0) return;
     }
-    if (selectfiles(reuse) != 0) return;
-    if (mode == ReportMode::print && sortfiles(0) != 0) return;
 
     rep.pagelines = cfg.pagelines;
     rep.lmargin = cfg.lmargin;

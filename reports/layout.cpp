@@ -3,6 +3,7 @@
 // one continuation): long names, paths and library names are cut there.
 #include "reports/layout.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -19,8 +20,6 @@ namespace {
 constexpr const char* MONTHS[13] = {"illegal month", "January", "February", "March",     "April",
                                     "May",           "June",    "July",     "August",    "September",
                                     "October",       "November", "December"};
-
-const char* monthname(int month) { return month >= 1 && month <= 12 ? MONTHS[month] : MONTHS[0]; }
 
 // Text that stops growing at its room.
 class Line {
@@ -122,11 +121,17 @@ std::string extrapiece(const char* before, const char* text, const char* after, 
 
 }  // namespace
 
+const char* monthname(int month) { return month >= 1 && month <= 12 ? MONTHS[month] : MONTHS[0]; }
+
+void splitdosdate(uint16_t date) {
+    dateday = date & 31;
+    datemonth = (date >> 5) & 15;
+    dateyear = ((date >> 9) + 80) % 100;
+}
+
 Stamp splitdate(uint16_t index) {
     const filerec& f = cat.files[index];
-    dateday = f.date & 31;
-    datemonth = (f.date >> 5) & 15;
-    dateyear = ((f.date >> 9) + 80) % 100;
+    splitdosdate(f.date);
     return Stamp{f.time >> 11, (f.time >> 5) & 63, 2 * (f.time & 31)};
 }
 
@@ -153,10 +158,11 @@ std::string exportrecord(uint16_t index, int32_t prev) {
     const std::string q = rep.quote;
     const char sep = rep.separator;
     std::string r = q + f.name + q + sep + q + f.ext + q;
-    char number[16];
+    // Numbers are most of a record: written without printf's parsing.
     auto num = [&](unsigned long v) {
-        std::snprintf(number, sizeof number, "%c%lu", sep, v);
-        r += number;
+        char digits[24];
+        r += sep;
+        r.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     };
     if (cfg.dupflag) (r += sep) += samename(index, prev) ? '*' : ' ';
     if (cfg.prsize) num(f.size);
@@ -207,7 +213,7 @@ std::string categorypiece(const char* category, size_t column, uint16_t linewidt
     return extrapiece("  (", category, ")", column, linewidth);
 }
 
-std::string headerline(uint16_t page, uint16_t room) {
+std::string dbtitle() {
     // The database's name and extension alone, as the file is known.
     std::string name = "DISKOMAT";
     if (cat.dbnamed && cat.dbname != nullptr) {
@@ -220,6 +226,11 @@ std::string headerline(uint16_t page, uint16_t room) {
             for (char& c : name) c = static_cast<char>(upper(static_cast<uint8_t>(c)));
         }
     }
+    return name;
+}
+
+std::string headerline(uint16_t page, uint16_t room) {
+    std::string name = dbtitle();
     bool wide = cfg.prwidth >= 80;
     int namewidth = rep.lmargin + (wide ? 8 : 2);
     int yearwidth = wide ? 18 : 10;

@@ -14,6 +14,13 @@ struct Stamp {
     int hours, minutes, seconds;
 };
 Stamp splitdate(uint16_t index);
+// The three date numbers of a DOS packed date, two-digit year.
+void splitdosdate(uint16_t date);
+// "January" .. "December"; "illegal month" for any other number.
+const char* monthname(int month);
+// The name page headers give the database: its file's name and extension,
+// upper case, without drive and directory; "DISKOMAT" before it is named.
+std::string dbtitle();
 
 // The header line of page `page` (without its line end), cut at `room`.
 std::string headerline(uint16_t page, uint16_t room);

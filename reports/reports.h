@@ -1,7 +1,8 @@
 // Selection, sorting and the file reports: the user's selection options and
 // the selection list they produce, the sort keys and the index quicksort,
 // the report destination and its state, the listing layout, and the report
-// command behind F, ^F and Z.
+// command behind F, ^F, Z, P, B, U and ^U. The volume listing (V, ^V) is
+// in vollist.h.
 //
 // It uses the console, the catalogue, the settings, the drive check and
 // name splitting of disks/, the program's start time and database name for
@@ -129,14 +130,22 @@ bool reporterror();
 // sort key changes, screen browsing, the break question.
 void listing(ReportMode mode, uint16_t blanks);
 // Position from which the page before the one ending at `position` is
-// redrawn, minus one.
-int prevpage(int position);
+// redrawn, minus one, by the page marks of `list` (the selection list, the
+// volume listing's order).
+int prevpage(const uint16_t* list, int position);
 
 // ---- file reports ---------------------------------------------------------
 
-// The report command of F, ^F and Z (and P): selection, sort, destination,
-// listing.
+// The report command of F, ^F, Z, P, B, U and ^U: selection, for B, U and
+// ^U their analysis, sort, destination, listing.
 void listfiles(ReportMode mode);
 // Removes the elements an analysis dropped (those holding nf) and shows
 // the count left; 1 when none is left (after the wait).
 int compactsel();
+// The analyses of the sorted selection, which drop what their report does
+// not list. B: the files of the disk being checked (selection.checkdisk)
+// without a copy on another disk as new as they are. U (`unique` false):
+// the files whose name and extension another file next to them has too,
+// and with `matching` its date and time; ^U (`unique` true): the others.
+void backupcheck();
+void dupcheck(bool unique, bool matching);

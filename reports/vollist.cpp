@@ -1,17 +1,224 @@
-// The disk comparison of the volume listing.
+// The volume listing: the order question, the disks' comments, the page
+// header, one line per disk (or one export record), and the pages of the
+// screen, the printer and a disk file.
 #include "reports/vollist.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "core/settings.h"
+#include "console/console.h"
 #include "core/catalog.h"
+#include "core/runstart.h"
+#include "reports/layout.h"
+#include "reports/pages.h"
 #include "reports/reports.h"
 
-VolSort volsortkey = VolSort::name;
+namespace {
 
-int volcmp(const uint16_t* a, const uint16_t* b) {
-    const diskrec& x = cat.disks[selindex(*a)];
-    const diskrec& y = cat.disks[selindex(*b)];
-    if (volsortkey == VolSort::freespace && x.free != y.free) return x.free > y.free ? -1 : 1;
-    if (volsortkey == VolSort::indexed && x.indexed != y.indexed) return x.indexed > y.indexed ? -1 : 1;
-    return std::memcmp(x.name, y.name, DISKNAME_LEN);
+constexpr const char* ORDER_QUESTION =
+    "\nAvailable sorting options:\n   \f0\t - volume name\n   \f1\t - free space\n   \f2\t - date indexed\n"
+    "   \fU\t - unsorted\nEnter option 0,1,2,U, ESC to abort: ";
+constexpr const char* COLUMNS = "Volume     bytes free   bytes total   files   subdirs   indexed   bootable";
+// Where a comment would start after a disk's line: the line and two
+// blanks.
+constexpr uint16_t LINE_COLUMNS = 74;
+
+struct HeapFree16 {
+    void operator()(uint16_t* p) const { dkmfree(p); }
+};
+
+// False on ESC.
+bool askorder() {
+    for (;;) {
+        scrputs(ORDER_QUESTION, 1);
+        switch (askkey(0xFF)) {
+            case KEY_ESC: return false;
+            case '0': volsort = VolumeOrder::name; return true;
+            case '1': volsort = VolumeOrder::freespace; return true;
+            case '2': volsort = VolumeOrder::indexed; return true;
+            case 'U': volsort = VolumeOrder::unsorted; return true;
+            default: putmsg("Invalid sort option", MSG_NOWAIT);
+        }
+    }
+}
+
+// The entry whose comment and category stand for each disk (its root
+// marker's), -1 for none.
+std::vector<int32_t> disknotes() {
+    std::vector<int32_t> notes(cat.nv, -1);
+    for (uint16_t i = 0; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        if (f.name[0] == '\0' && f.dir == 0 && !ismember(f) && diskof(f) < cat.nv &&
+            (f.comment != nullptr || f.category != nullptr))
+            notes[diskof(f)] = i;
+    }
+    return notes;
+}
+
+// A disk's comment and category, and whether each goes on a line of its own.
+struct Note {
+    const filerec* entry = nullptr;
+    bool commentline = false;
+    bool categoryline = false;
+    uint16_t ownlines() const { return static_cast<uint16_t>(commentline + categoryline); }
+};
+
+Note placenote(int32_t entry) {
+    Note n;
+    if (entry < 0) return n;
+    n.entry = &cat.files[entry];
+    size_t sum = rep.lmargin + LINE_COLUMNS;
+    if (n.entry->comment != nullptr) {
+        size_t len = std::strlen(n.entry->comment);
+        sum += len + 2;
+        if (sum > rep.width) {
+            n.commentline = true;
+            sum = len + rep.lmargin + 5;
+        }
+    }
+    if (n.entry->category != nullptr) {
+        sum += std::strlen(n.entry->category) + 4;
+        n.categoryline = sum > rep.width;
+    }
+    return n;
+}
+
+std::string diskline(const diskrec& d) {
+    char line[160];
+    const unsigned long freebytes = d.free, total = d.total;
+    const int files = d.files, subdirs = d.subdirs;
+    if (rep.exporting) {
+        const char s = rep.separator;
+        std::snprintf(line, sizeof line, "\"%s\"%c%lu%c%lu%c%d%c%d%c%d%c%d%c%d%c%c", d.name, s, freebytes, s, total, s,
+                      files, s, subdirs, s, *datefield[0], s, *datefield[1], s, *datefield[2], s, d.boot);
+    } else if (cfg.datestyle == 3) {
+        std::snprintf(line, sizeof line, "%11s%11lu%13lu%9d%9d%6d-%.3s-%2d     %c", d.name, freebytes, total, files,
+                      subdirs, dateday, monthname(datemonth), dateyear, d.boot);
+    } else {
+        std::snprintf(line, sizeof line, "%11s%11lu%13lu%9d%9d%6d/%2d/%2d      %c", d.name, freebytes, total, files,
+                      subdirs, *datefield[0], *datefield[1], *datefield[2], d.boot);
+    }
+    return line;
+}
+
+void writedisk(const diskrec& d, const Note& note, bool withnotes) {
+    scrspaces(static_cast<int16_t>(rep.lmargin), rep.toscreen);
+    put(diskline(d));
+    const filerec* e = note.entry;
+    if (withnotes && rep.exporting) {
+        if (e != nullptr) {
+            expfield(e->comment, rep.toscreen);
+            expfield(e->category, rep.toscreen);
+        } else {
+            scrputc(static_cast<uint8_t>(rep.separator), rep.toscreen);
+            scrputc(static_cast<uint8_t>(rep.separator), rep.toscreen);
+        }
+    } else if (e != nullptr) {
+        if (note.commentline) {
+            scrnewline(rep.toscreen);
+            scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.toscreen);
+        }
+        if (e->comment != nullptr) put(std::string("  ") + e->comment);
+        if (note.categoryline) {
+            scrnewline(rep.toscreen);
+            scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.toscreen);
+        }
+        if (e->category != nullptr) put(std::string("  (") + e->category + ")");
+    }
+    scrnewline(rep.toscreen);
+}
+
+// The page header: the title line and the column names.
+Head volhead(Pages& p, bool ask = true) {
+    Head wanted = pagestart(p, ask);
+    if (wanted == Head::end || !rep.headers) return wanted;
+    if (!rep.toscreen && p.page > 1 && !cfg.pagepause) scrputc('\f', 0);
+    char rest[96];
+    std::snprintf(rest, sizeof rest, " Volume Listing %d:%02d  %s %d, %d          page %d", started.hour,
+                  started.minute, monthname(started.month), started.day, started.year, p.page);
+    std::string title = std::string(rep.lmargin + 8u, ' ') + dbtitle() + rest;
+    // A long database name must not wrap the line.
+    put(title.substr(0, rep.width));
+    scrnewline(rep.toscreen);
+    scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.toscreen);
+    put(COLUMNS);
+    scrnewline(rep.toscreen);
+    ++p.page;
+    return wanted;
+}
+
+enum class Ended { listed, stopped, failed };
+
+Ended run(Pages& p, uint16_t* order, const std::vector<int32_t>& notes) {
+    const bool withnotes = !notes.empty();
+    const uint16_t n = cat.nv;
+    order[0] |= PAGEMARK;
+    int i = 0;
+    for (;;) {
+        if (i >= n) {
+            Head h = listend(p);
+            if (h == Head::end) return Ended::listed;
+            i = resumeat(order, n, h);
+            volhead(p, false);
+            continue;
+        }
+        const diskrec& disk = cat.disks[order[i] & static_cast<uint16_t>(~PAGEMARK)];
+        splitdosdate(disk.indexed);
+        Note note = placenote(withnotes ? notes[&disk - cat.disks] : -1);
+        const uint16_t needed = static_cast<uint16_t>(1 + note.ownlines());
+        p.lines = static_cast<uint16_t>(p.lines + needed);
+        if (p.lines > rep.pagelines) {
+            order[i] |= PAGEMARK;
+            Head h = volhead(p);
+            if (h == Head::end) return Ended::stopped;
+            if (h != Head::go_on) {
+                i = resumeat(order, i, h);
+                continue;
+            }
+            p.lines = static_cast<uint16_t>(p.lines + needed);
+            if (streamfailed()) return Ended::failed;
+        }
+        if (brkflag && abortasked(rep.toscreen ? p.lines - needed : -1)) return Ended::stopped;
+        writedisk(disk, note, withnotes);
+        if (!recorddone()) return Ended::failed;
+        ++i;
+    }
+}
+
+}  // namespace
+
+void vollist(int quick) {
+    if (cat.nv == 0) return;
+    if (quick) volsort = VolumeOrder::name;
+    else if (!askorder()) return;
+    std::unique_ptr<uint16_t, HeapFree16> order(static_cast<uint16_t*>(lalloc(sizeof(uint16_t) * cat.nv)));
+    if (!order) {
+        putmsg("Out of core in routine vollist", 0);
+        return;
+    }
+    for (uint16_t d = 0; d < cat.nv; ++d) order.get()[d] = d;
+    if (volsort != VolumeOrder::unsorted) qsortidx(order.get(), cat.nv, volcmp);
+
+    std::vector<int32_t> notes;
+    if (!quick) {
+        scrputs("Print comments? (Y/N): ", 1);
+        if (yesno(0) == 1) notes = disknotes();
+    }
+    rep.pagelines = cfg.pagelines;
+    rep.lmargin = cfg.lmargin;
+    // The screen's width is set by the destination; a printer, a disk file
+    // and an export take the printer's.
+    rep.width = cfg.prwidth;
+    if (openreport(quick, 1, 1) != 0) return;
+    ReportClose close;
+    Pages p;
+    scrcursor(1);
+    volhead(p);
+    if (streamfailed()) return;
+    if (run(p, order.get(), notes) != Ended::listed) return;
+    endreport();
 }

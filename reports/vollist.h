@@ -1,18 +1,21 @@
-// The volume listing's disk order: the comparison that sorts arrays of disk
-// indices by the current sort key, shared by the volume listing and the
-// splitter's disk list.
+// The volume listing: one line per disk with its free and total space,
+// counts, date indexed and bootable flag, optionally with the comment and
+// category of its root marker, sorted by name, free space or date indexed,
+// to any report destination. The disk comparison is also the splitter's.
 #pragma once
 
 #include <cstdint>
 
-// What the disks are sorted by.
-enum class VolSort : uint16_t { name = 0, freespace = 1, indexed = 2 };
-// The key volcmp sorts by; set before each sort.
-extern VolSort volsortkey;
+// The order the disks are listed in; the comparison reads it.
+enum class VolumeOrder : uint8_t { name, freespace, indexed, unsorted };
+extern VolumeOrder volsort;
 
-// Order of the disks (cat.disks) behind two elements of an order array;
-// bit 15 of an element (a page mark) is not part of the index. By name:
-// the 11 characters byte by byte. By free space: more free bytes first. By
-// date indexed: the later date first. Ties on free space or date fall back
-// to the names.
+// Order of the disks (cat.disks) behind two 16-bit elements (bit 15, a
+// page mark, is left out) under `volsort`: names byte by byte; more free
+// space first, or later date indexed first, with the names after equal
+// ones. For qsortidx.
 int volcmp(const uint16_t* a, const uint16_t* b);
+
+// V (quick 0): asks for the order, the comments and the destination.
+// ^V (quick 1): by name, no comments, on the screen.
+void vollist(int quick);

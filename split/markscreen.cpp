@@ -80,9 +80,9 @@ void askorder() {
     do {
         scrclrlines(con.rows - 5, con.rows - 1);
         scrputhl(SORT_QUESTION);
-        option = getnum(static_cast<int32_t>(volsortkey));
+        option = getnum(static_cast<int32_t>(volsort));
     } while (option < 0 || option > 2);
-    volsortkey = static_cast<VolSort>(option);
+    volsort = static_cast<VolumeOrder>(option);
 }
 
 void lastentry(Grid& grid) {
@@ -153,7 +153,7 @@ void showcursor(const Grid& grid) {
 
 MarkEnd markdisks(uint16_t* sortidx, uint16_t* marks) {
     Grid grid{sortidx, marks, std::max(con.columns / COLUMN_WIDTH, 1), std::max(con.rows - 1, 1), 0, 0, 0};
-    volsortkey = VolSort::name;
+    volsort = VolumeOrder::name;
     sortdisks(sortidx);
     std::fill(marks, marks + cat.nv, uint16_t{0});
     drawpage(grid, 0);

@@ -1,7 +1,8 @@
 #include "tests/e2e/programs.h"
 
 #include <fstream>
-#include <sstream>
+
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -15,14 +16,13 @@ void put16(std::string& out, unsigned v) {
 std::string diskomat_path() { return std::string(DKM_BINARY_DIR) + "/diskomat"; }
 std::string dkmsplit_path() { return std::string(DKM_BINARY_DIR) + "/dkmsplit"; }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::string& path) { return scratch::slurp(path); }
 
 void write_default_config(const std::string& dir, unsigned mode, unsigned rows) {
+    write_config(dir, PageLayout{}, mode, rows);
+}
+
+void write_config(const std::string& dir, const PageLayout& page, unsigned mode, unsigned rows) {
     unsigned segment = mode == 2 ? 0xB800 : mode == 1 ? 0xB000 : 0;
     std::string f = "DKMconfig\nAA";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -32,7 +32,8 @@ void write_default_config(const std::string& dir, unsigned mode, unsigned rows) 
     }
     f += "NNNYNYNNYNNYYYYYYYYY";   // snow .. prcategory
     f += "NNNNNNNNNN";             // no library type read
-    for (unsigned v : {3000u, 300u, 600u, 80u, 60u, 0u, 0u, segment, mode, rows, 80u}) put16(f, v);
+    for (unsigned v : {3000u, 300u, 600u, page.prwidth, page.pagelines, 0u, page.lmargin, segment, mode, rows, 80u})
+        put16(f, v);
     for (int i = 0; i < 10; ++i) put16(f, 0);
     for (unsigned v : {0u, 1u, 0u, 0u, 7u, 7u, 0u, 0u, 0u, 0u, 7u, 0u}) put16(f, v);
     f += "COMMAND\nCOM\n\n\n";

@@ -156,17 +156,22 @@ TEST(Readme, DemoStartsAfreshUnlessToldToKeepTheLastRun) {
     }
 }
 
-// The README's list of the menu keys that are not built yet, against what
-// every key of the menu does: exactly the listed ones answer "What?".
+// The README's list of the menu keys that are not built yet (or its word
+// that every one is), against what every key of the menu does: exactly the
+// listed ones answer "What?".
 TEST(Readme, KeysNotBuiltYetAreListedExactly) {
     std::string text = readme();
     const std::string lead = "Menu keys that are not built yet (";
     size_t at = text.find(lead);
-    ASSERT_NE(at, std::string::npos) << "the README lists the keys not built yet";
-    size_t close = text.find(')', at);
     std::set<std::string> listed;
-    std::istringstream list(text.substr(at + lead.size(), close - at - lead.size()));
-    for (std::string key; std::getline(list >> std::ws, key, ',');) listed.insert(key);
+    if (at == std::string::npos) {
+        ASSERT_NE(text.find("Every key the menu offers is built"), std::string::npos)
+            << "the README lists the keys not built yet, or says that none is left";
+    } else {
+        size_t close = text.find(')', at);
+        std::istringstream list(text.substr(at + lead.size(), close - at - lead.size()));
+        for (std::string key; std::getline(list >> std::ws, key, ',');) listed.insert(key);
+    }
 
     // The keys the menu offers: the prompt's letters and the ^ keys in it.
     TempDir dir;

@@ -49,7 +49,8 @@ std::string TmuxSession::tmux(const std::string& args) const {
 }
 
 void TmuxSession::send(const std::string& keys, bool literal) {
-    tmux(std::string("send-keys -t t ") + (literal ? "-l " : "") + quote(keys));
+    // "--": text that starts with "-" (a sort key list) is not an option.
+    tmux(std::string("send-keys -t t ") + (literal ? "-l " : "") + "-- " + quote(keys));
 }
 
 void TmuxSession::resize(int columns, int rows) {

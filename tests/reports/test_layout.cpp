@@ -238,11 +238,11 @@ TEST_F(LayoutTest, PreviousPageIsFoundByThePageMarks) {
     for (int start : {0, 22, 44, 66}) cat.sel[start] |= PAGEMARK;
     // From the start of the page after, back over the page shown to the
     // one before it.
-    EXPECT_EQ(prevpage(66), 21);
-    EXPECT_EQ(prevpage(44), -1);
+    EXPECT_EQ(prevpage(cat.sel, 66), 21);
+    EXPECT_EQ(prevpage(cat.sel, 44), -1);
     // At the end of the list: from inside the last page.
-    EXPECT_EQ(prevpage(70), 43);
-    EXPECT_EQ(prevpage(30), -1);
+    EXPECT_EQ(prevpage(cat.sel, 70), 43);
+    EXPECT_EQ(prevpage(cat.sel, 30), -1);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Scratch folders for tests. Each is new, made by mkdtemp under $TMPDIR
+// Scratch folders for tests, and reading back what a test wrote. Each is new, made by mkdtemp under $TMPDIR
 // (/tmp when it is not set), so tests that run at the same time, in one
 // process or in many, never share one. It goes, with everything in it,
 // when the object goes.
@@ -26,5 +26,8 @@ public:
 private:
     std::string path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+std::string slurp(const std::string& path);
 
 }  // namespace scratch

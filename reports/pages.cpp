@@ -1,0 +1,112 @@
+// Page breaks and screen pages as every listing has them: the reader
+// browses the screen with PgDn, PgUp, Home and Q; the printer is readied
+// before it is written to; Ctrl-C asks whether to stop.
+#include "reports/pages.h"
+
+#include "core/settings.h"
+#include "console/console.h"
+#include "reports/reports.h"
+
+namespace {
+
+// The reader's key below a full screen page, or at the end of the list
+// (`atend`). Ctrl-C below a page is a break typed during the listing: the
+// next page comes, and the break question with it.
+Head browsekey(const Pages& p, bool atend) {
+    bool firstpage = p.page == 2;
+    if (atend) scrputs("\f---End, PgUp or Q for main menu---\t", 1);
+    else scrputs(firstpage ? "\f---Top, PgDn or Q for main menu---\t" : "\f---PgUp/PgDn or Q for main menu---\t", 1);
+    scrcursor(1);
+    for (;;) {
+        uint16_t key = getkey();
+        uint8_t c = static_cast<uint8_t>(key & 0xFF);
+        if (c == 'Q' || c == 'q') return Head::end;
+        if (key == KEY_PGUP && !firstpage) return Head::back;
+        if (key == KEY_HOME) return Head::first;
+        if (atend) continue;
+        if (key == KEY_PGDN) return Head::go_on;
+        if (c == 3) {
+            brkflag = 1;
+            return Head::go_on;
+        }
+    }
+}
+
+}  // namespace
+
+void put(const std::string& text) {
+    scrfield(static_cast<int16_t>(text.size()), text.c_str(), rep.toscreen);
+}
+
+Head pagestart(Pages& p, bool ask) {
+    p.lines = 2;
+    if (!rep.headers) return Head::go_on;
+    if (rep.printer && (p.page == 1 || cfg.pagepause)) readyprinter();
+    if (!rep.toscreen) return Head::go_on;
+    Head wanted = Head::go_on;
+    if (p.shownone && ask) {
+        wanted = browsekey(p, false);
+        if (wanted == Head::end) return wanted;
+        if (wanted == Head::back) p.page = static_cast<uint16_t>(p.page - 2);
+        if (wanted == Head::first) p.page = 1;
+    }
+    p.shownone = true;
+    scrclear(1);
+    return wanted;
+}
+
+Head listend(Pages& p) {
+    if (!rep.toscreen) return Head::end;
+    if (p.page == 2) {
+        anykeymenu();
+        return Head::end;
+    }
+    Head h = browsekey(p, true);
+    if (h == Head::first) p.page = 1;
+    if (h == Head::back) p.page = static_cast<uint16_t>(p.page - 2);
+    return h;
+}
+
+bool abortasked(int row) {
+    if (row >= 0) {
+        scrgoto(0, row, 1);
+        screol(1);
+    } else {
+        scrnewline(1);
+    }
+    scrputs("Abort printing (Y/N)? ", 1);
+    if (yesno(2) == 1) return true;
+    brkflag = 0;
+    if (row >= 0) {
+        scrgoto(0, row, 1);
+        screol(1);
+    }
+    return false;
+}
+
+void outputerror() { putmsg("Output error (full disk?)", 0); }
+
+bool streamfailed() {
+    if (!reporterror()) return false;
+    outputerror();
+    return true;
+}
+
+bool recorddone() {
+    keywaiting();
+    return !streamfailed();
+}
+
+int resumeat(const uint16_t* list, int position, Head h) {
+    if (h == Head::first) return 0;
+    if (h == Head::back) return prevpage(list, position) + 1;
+    return position;
+}
+
+void endreport() {
+    if (rep.toscreen) return;
+    if (rep.headers && !cfg.pagepause) scrputs("\f\r", 0);
+    if (!closereport()) outputerror();
+}
+
+ReportClose::~ReportClose() { closereport(); }
