@@ -15,7 +15,8 @@ class MainMenu : public ::testing::TestWithParam<const char*> {
 protected:
     void start(const std::string& display) {
         write_default_config(dir.path(), display == "C" ? 2 : display == "M" ? 1 : 0);
-        std::string command = "stty -a > before.txt; DKMDISP=" + display + " '" + diskomat_path() +
+        // On the real clock, so that the banner stays to be seen.
+        std::string command = "stty -a > before.txt; DKMTESTCLOCK= DKMDISP=" + display + " '" + diskomat_path() +
                               "'; echo exit=$? > status.txt; stty -a > after.txt";
         session = std::make_unique<TmuxSession>(command, dir.path());
     }

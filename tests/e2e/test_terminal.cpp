@@ -45,7 +45,8 @@ void expect_menu_whole(const std::string& screen) {
 TEST(TerminalSize, SmallTerminalIsToldOnceBeforeTheFirstScreen) {
     TempDir dir;
     write_default_config(dir.path());
-    TmuxSession s("DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'", dir.path(), 80, 20);
+    // On the real clock the banner stays long enough to be seen.
+    TmuxSession s("DKMTESTCLOCK= DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'", dir.path(), 80, 20);
     ASSERT_TRUE(s.wait_for("Terminal is 80x20, needs 80x25 - hit any key", 15)) << s.screen();
     EXPECT_EQ(s.screen().find("DISKOMAT disk indexing program"), std::string::npos) << s.screen();
     s.send("Enter");

@@ -37,8 +37,10 @@ std::string run_capture(const std::string& command) {
 
 TmuxSession::TmuxSession(const std::string& command, const std::string& cwd, int columns, int rows) {
     socket_ = "dkmtest" + std::to_string(std::random_device{}()) + "_" + std::to_string(session_counter++);
+    // The program runs on the test clock, so its start-up pause takes no
+    // time; a test that needs a given moment sets DKMTESTCLOCK itself.
     tmux("-f /dev/null new-session -d -s t -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " -c " + quote(cwd) + " " + quote(command));
+         " -e DKMTESTCLOCK=now -c " + quote(cwd) + " " + quote(command));
     tmux("set-option -t t remain-on-exit on");
 }
 
