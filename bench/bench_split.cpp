@@ -18,27 +18,23 @@
 #include "core/settings.h"
 #include "dbfile/dbfile.h"
 #include "bench/bigcatalogue.h"
-#include "bench/wholerun.h"
+#include "bench/shelf.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t FILES = 16379;
+using shelf::write;
+
 constexpr int RUNS = 5;
 
-void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+double timed(const std::string& command) { return shelf::timed(command, false, RUNS); }
 
 }  // namespace
 
 int main() {
-    fs::path dir = fs::temp_directory_path() / ("dkm_bench_split_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    bench::bigcatalogue(FILES);
-    write(dir / "BENCH.CNF", confbytes());
-    dbf::DbOut out;
-    if (!dbwrite(out)) std::abort();
-    write(dir / "BENCH.DIR", out.bytes());
+    bench::bigcatalogue(shelf::FILES);
+    fs::path dir = shelf::folder("dkm_bench_split", "");
 
     // The three names as offered (the outputs exist, made empty below or
     // left by the run before: Y to overwrite each), then Space marks a disk
@@ -50,13 +46,12 @@ int main() {
     write(dir / "1ST_HALF.DIR", "");
     write(dir / "2ND_HALF.DIR", "");
 
-    std::string program = "cd '" + dir.string() + "' && DKMICNF=BENCH.CNF '" + DKM_BINARY_DIR +
-                          "/dkmsplit' BENCH.CNF BENCH.DIR >/dev/null 2>&1 < ";
-    double stop = bench::timed(program + "stop.keys", RUNS);
-    double split = bench::timed(program + "split.keys", RUNS);
+    std::string program = shelf::program(dir, "dkmsplit");
+    double stop = timed(program + "stop.keys");
+    double split = timed(program + "split.keys");
     std::string copy = "cp '" + (dir / "BENCH.DIR").string() + "' '" + (dir / "COPY.DIR").string() + "'";
-    double cp = bench::timed(copy, RUNS);
-    double cpsync = bench::timed(copy + " && sync '" + (dir / "COPY.DIR").string() + "'", RUNS);
+    double cp = timed(copy);
+    double cpsync = timed(copy + " && sync '" + (dir / "COPY.DIR").string() + "'");
 
     uintmax_t in = fs::file_size(dir / "BENCH.DIR");
     uintmax_t first = fs::file_size(dir / "1ST_HALF.DIR"), second = fs::file_size(dir / "2ND_HALF.DIR");

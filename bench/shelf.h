@@ -100,18 +100,19 @@ inline fs::path folder(const std::string& name, const std::string& dump) {
     return dir;
 }
 
-// The program on the catalogue, its keys read from the file named after.
-inline std::string program(const fs::path& dir) {
-    return "cd '" + dir.string() + "' && DKMICNF=BENCH.CNF '" + DKM_BINARY_DIR +
-           "/diskomat' BENCH.CNF BENCH.DIR >/dev/null 2>&1 < ";
+// A program (diskomat or dkmsplit) on the catalogue, its keys read from
+// the file named after.
+inline std::string program(const fs::path& dir, const char* name = "diskomat") {
+    return "cd '" + dir.string() + "' && DKMICNF=BENCH.CNF '" + DKM_BINARY_DIR + "/" + name +
+           "' BENCH.CNF BENCH.DIR >/dev/null 2>&1 < ";
 }
 
-// Seconds one command takes, the best of RUNS; `aligned` starts each run
+// Seconds one command takes, the best of `runs`; `aligned` starts each run
 // just after the clock's second has changed (the program's banner waits
 // for a change of the second).
-inline double timed(const std::string& command, bool aligned) {
+inline double timed(const std::string& command, bool aligned, int runs = RUNS) {
     double best = 1e9;
-    for (int r = 0; r < RUNS; ++r) {
+    for (int r = 0; r < runs; ++r) {
         if (aligned) {
             auto now = std::chrono::system_clock::now();
             auto next = std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(5);
