@@ -43,7 +43,7 @@ int main() {
     uint32_t matches = 0;
     for (uint16_t i = 0; i < cat.nf; ++i) matches += std::string(cat.files[i].ext) == "C";
 
-    // F, 1, the spec *.C and an empty line; PgDn for every page and more
+    // F, 1, the file spec *.C and an empty line; PgDn for every page and more
     // (the end's prompt ignores it); q back to the menu.
     std::string find = "F1\r*.C\r\r";
     for (uint32_t p = 0; p < matches / 22 + 2; ++p) find += "\x1b[6~";
