@@ -1,10 +1,10 @@
 // How long cataloguing a CD-ROM image of 15,000 files takes, the whole
 // program as a user runs it (keys from a pipe: add the disk in drive A,
 // save, quit), next to `isoinfo -l` listing the same image, in the same run.
-// The program shows its banner for two to three seconds at start (waiting,
-// not working), so besides the wall time each run's processor time (user and
-// system, of every process of the command) is taken, and the ratios of both
-// are printed at the end. The image is made with genisoimage when
+// The program runs on the test clock, so its start-up banner costs no
+// wait; besides the wall time each run's processor time (user and system,
+// of every process of the command) is taken, and the ratios of both are
+// printed at the end. The image is made with genisoimage when
 // the benchmark starts and deleted at its end; without genisoimage and
 // isoinfo (Debian package genisoimage) it is skipped.
 #include <benchmark/benchmark.h>
@@ -91,10 +91,12 @@ void timed(benchmark::State& state, const std::string& command, Times& out) {
 }
 
 // The program in the scratch directory with `keys` on its input (after the
-// Enter at the database name and the one at "not found"), drive A the disc.
+// Enter at the database name and the one at "not found"), drive A the disc,
+// on the test clock so that the start-up pause takes no time.
 std::string session(const std::string& keys) {
     const Scratch& s = scratch();
-    return "cd '" + s.root + "' && rm -f DISKOMAT.DIR && printf '\\r\\r" + keys + "' | DKMICNF=DISKOMAT.CNF DKMDRIVE_A='" +
+    return "cd '" + s.root + "' && rm -f DISKOMAT.DIR && printf '\\r\\r" + keys +
+           "' | DKMTESTCLOCK=1 DKMICNF=DISKOMAT.CNF DKMDRIVE_A='" +
            s.image + "' '" + DKM_BINARY_DIR + "/diskomat' >/dev/null 2>&1";
 }
 
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (adding.wall > 0 && isoinfo.wall > 0 && isoinfo.cpu > 0) {
-        std::printf("diskomat adding the disc / isoinfo -l, wall time (banner included): %.1f\n", adding.wall / isoinfo.wall);
+        std::printf("diskomat adding the disc / isoinfo -l, wall time: %.1f\n", adding.wall / isoinfo.wall);
         std::printf("diskomat adding the disc / isoinfo -l, processor time: %.2f\n", adding.cpu / isoinfo.cpu);
     }
     return 0;
