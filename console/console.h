@@ -119,6 +119,18 @@ int putmsg(const char* text, int options);
 enum class RawMode { cooked, raw, restore };
 void conraw(RawMode how);
 void conrestore();
+// What --help and --version print for a program.
+struct ProgramInfo {
+    const char* name;
+    const char* version;
+    const char* date;
+    const char* usage;
+};
+// With --help or --version as the first parameter, prints the usage text or
+// the version on standard output and ends the run (status 0, or 1 when
+// standard output failed); otherwise does nothing.
+void answerinfo(int argc, char** argv, const ProgramInfo& info);
+
 // Why the program ends; the value is its exit status.
 // `failed`: the splitter stopped on an error or was aborted.
 enum class ExitReason : int { quit = 0, nomemory = 1, failed = 1, input_ended = 3 };

@@ -46,17 +46,6 @@ constexpr const char* USAGE =
     "starts with / or ~/ is a full path on this machine; any other is merged with\n"
     "the current name.\n";
 
-// --help or --version as the first parameter: the usage text or the
-// version on standard output; true when one of them was asked for.
-bool answered_option(int argc, char** argv) {
-    if (argc < 2) return false;
-    const std::string option = argv[1];
-    if (option == "--help") std::fputs(USAGE, stdout);
-    else if (option == "--version") std::printf("diskomat %s - %s\n", VERSION, VERSION_DATE);
-    else return false;
-    return true;
-}
-
 }  // namespace
 
 
@@ -126,7 +115,7 @@ void scan_command_line(int argc, char** argv) {
 void startup(int argc, char** argv) {
     // Asked from a shell: the answer goes to standard output, and the
     // terminal is never taken over.
-    if (answered_option(argc, argv)) std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+    answerinfo(argc, argv, {"diskomat", VERSION, VERSION_DATE, USAGE});
     cat.nf = cat.nv = 0;
     cat.unsaved = false;
     choose_screen_mode();

@@ -78,17 +78,6 @@ void sayagain(ExitReason why) {
     conexit(ExitReason::failed);
 }
 
-// --help or --version as the first parameter: answered on standard output
-// without taking over the terminal.
-bool answered_option(int argc, char** argv) {
-    if (argc < 2) return false;
-    const std::string option = argv[1];
-    if (option == "--help") std::fputs(USAGE, stdout);
-    else if (option == "--version") std::printf("dkmsplit %s - %s\n", VERSION, VERSION_DATE);
-    else return false;
-    return true;
-}
-
 void banner() {
     std::snprintf(msgbuf, sizeof msgbuf, "\n\nDKMSPLIT - DISKOMAT database splitting utility version %s - %s\n",
                   VERSION, VERSION_DATE);
@@ -188,7 +177,7 @@ Written writeoutputs(const SplitNames& names, const uint16_t* marks) {
 }  // namespace
 
 void dkmsplit(int argc, char** argv) {
-    if (answered_option(argc, argv)) std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+    answerinfo(argc, argv, {"dkmsplit", VERSION, VERSION_DATE, USAGE});
     setstartmode(std::getenv("DKMDISP"));
     conopen();
     setexitnote(sayagain);
