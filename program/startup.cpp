@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "console/console.h"
 #include "core/catalog.h"
