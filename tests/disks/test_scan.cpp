@@ -142,7 +142,9 @@ TEST_F(ScanTest, DirectoryThatCannotBeOpenedIsReportedAndTheScanGoesOn) {
     std::string recorded = unprivileged([] {
         curdir = 0;
         cat.files[cat.nf++] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
-        dkmifl("A:\\", 0);
+        // A disk with a directory that could not be read is not recorded
+        // whole, so adding it again keeps the copy already catalogued.
+        if (dkmifl("A:\\", 0) != ScanEnd::complete) scrputs("[not whole]\n", 1);
     });
     std::string listed = unprivileged([] { dkmifl("A:\\", 1); });
     fs::permissions(root / "LOCKED", fs::perms::owner_all);
@@ -154,6 +156,7 @@ TEST_F(ScanTest, DirectoryThatCannotBeOpenedIsReportedAndTheScanGoesOn) {
     EXPECT_NE(listed.find("A:\\LOCKED\\*.*\nUnable to read directory A:\\LOCKED\\\nA:\\ZED\\*.*\n  LAST.TXT\n"),
               std::string::npos)
         << listed;
+    EXPECT_NE(recorded.find("[not whole]"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("\x01.ID in 0\nCOMMAND.COM in 0\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find("CHESS.EXE in 3\n.ID in 4\n.ID in 5\nLAST.TXT in 5\n"), std::string::npos) << recorded;
 }
