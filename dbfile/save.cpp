@@ -18,17 +18,10 @@
 #include "core/names.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
-#include "host/ascii.h"
+#include "host/dospath.h"
 #include "host/files.h"
 
 namespace {
-
-// File names are compared the way DOS compares them: without regard to case.
-bool samename(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (host::upper(*a) != host::upper(*b)) return false;
-    return *a == *b;
-}
 
 // Keeps the existing file as the backup, as the user asked for .BAK files;
 // false (after the message) when the save must not go on.
@@ -100,7 +93,8 @@ void putdkm() {
         putmsg("Database not saved", MSG_QUIET);
         return;
     }
-    if (cfg.makebak && samename(bak.get(), name)) {
+    // File names are compared the way DOS compares them: without regard to case.
+    if (cfg.makebak && host::same_name_nocase(bak.get(), name)) {
         putmsg("You don't really want to use .BAK as the file extension do you?", 0);
         return;
     }

@@ -119,7 +119,10 @@ void listline(const char* text) {
 // and nothing below the directory can be reached.
 constexpr char UNREADABLE = 'U';
 
-void unreadable(const char* spec) {
+// Says that the directory of `spec` could not be read, below the line that
+// heads its listing when listing.
+void unreadable(const char* spec, int show) {
+    if (show && !brkflag) listline(spec);
     std::string dir = spec;
     dir.resize(dir.find_last_of("\\/") + 1);
     pagerline();
@@ -281,8 +284,7 @@ char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
     SearchSpec where = parsespec(spec);
     std::vector<host::DirEntry> entries;
     if (!listdir(where, entries) && mode == FindMode::files) {
-        if (show && !brkflag) listline(spec);
-        unreadable(spec);
+        unreadable(spec, show);
         auto* found = static_cast<char*>(zalloc(2));
         if (found == nullptr) return outofmemory();
         found[0] = UNREADABLE;
@@ -356,8 +358,7 @@ ScanEnd dkmifl(const char* path, int show) {
     SearchSpec at = parsespec(spec.c_str());
     std::vector<host::DirEntry> entries;
     if (!listdir(at, entries)) {
-        if (show && !brkflag) listline(spec.c_str());
-        unreadable(spec.c_str());
+        unreadable(spec.c_str(), show);
         // A directory that cannot be read leaves the disk not recorded whole.
         return ScanEnd::cut_short;
     }
