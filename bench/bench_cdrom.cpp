@@ -20,15 +20,17 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Scratch {
-    std::string root, image;  // image empty when it could not be made
+    scratch::Dir folder{"dkm-bench-cd"};
+    std::string root = folder.path();
+    std::string image;  // empty when it could not be made
     Scratch() {
-        char pattern[] = "/tmp/dkm-bench-cd-XXXXXX";
-        root = mkdtemp(pattern);
         std::string tree = root + "/tree";
         for (int d = 0; d < 150; ++d) {
             std::string dir = tree + "/GROUP" + std::to_string(d / 10) + "/SET" + std::to_string(d);
@@ -47,10 +49,6 @@ struct Scratch {
         conf[at] = static_cast<char>(20000 & 0xFF), conf[at + 1] = static_cast<char>(20000 >> 8);
         conf[at + 4] = static_cast<char>(1000 & 0xFF), conf[at + 5] = static_cast<char>(1000 >> 8);
         std::ofstream(root + "/DISKOMAT.CNF", std::ios::binary) << conf;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 

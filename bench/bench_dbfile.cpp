@@ -14,6 +14,7 @@
 #include "dbfile/dbfile.h"
 #include "host/files.h"
 #include "bench/bigcatalogue.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +23,10 @@ namespace {
 constexpr uint16_t FILES = 16378;
 
 struct Setup {
-    fs::path dir = fs::temp_directory_path() / "dkm_bench_dbfile";
-    fs::path file = dir / "BENCH.DIR";
+    scratch::Dir folder{"dkm-bench-dbfile"};
+    fs::path file = fs::path(folder.path()) / "BENCH.DIR";
     std::string bytes;
     Setup() {
-        fs::create_directories(dir);
         bench::bigcatalogue(FILES);
         dbf::DbOut out;
         if (!dbwrite(out) || cat.nf != FILES) std::abort();
@@ -34,7 +34,6 @@ struct Setup {
         auto f = host::open_out(file.string());
         if (!f || !f->write(bytes.data(), bytes.size()) || !f->commit()) std::abort();
     }
-    ~Setup() { fs::remove_all(dir); }
 };
 
 Setup& setup() {

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/catalog.h"
 #include "library/library.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -59,11 +60,10 @@ std::string biglzh() {
 }
 
 struct Files {
-    fs::path dir;
+    scratch::Dir folder{"dkm-bench-library"};
+    fs::path dir = folder.path();
     std::string spec;
     Files() {
-        dir = fs::temp_directory_path() / ("dkmbench-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir);
         std::ofstream(dir / "BIG.ZIP", std::ios::binary) << bigzip();
         std::ofstream(dir / "BIG.LZH", std::ios::binary) << biglzh();
         spec = (dir / "*.*").string();
@@ -72,7 +72,6 @@ struct Files {
         initroot();
         cat.nv = 1;
     }
-    ~Files() { fs::remove_all(dir); }
 };
 
 Files& files() {

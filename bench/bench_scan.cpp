@@ -22,19 +22,18 @@
 #include "host/drives.h"
 #include "host/terminal.h"
 #include "bench/nullterminal.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Scratch {
-    std::string root;
+    scratch::Dir folder{"dkm-bench"};
+    std::string root = folder.path();
     std::string image;  // empty when it could not be made
-    std::string tree;
+    std::string tree = root + "/tree";
     Scratch() {
-        char pattern[] = "/tmp/dkm-bench-XXXXXX";
-        root = mkdtemp(pattern);
-        tree = root + "/tree";
         for (int d = 0; d < 100; ++d) {
             std::string dir = tree + "/dir" + std::to_string(d / 10) + "/sub" + std::to_string(d);
             fs::create_directories(dir);
@@ -48,10 +47,6 @@ struct Scratch {
         std::string cmd = "export MTOOLS_SKIP_CHECK=1; mkfs.fat -C " + img + " 1440 && for d in 1 2 3 4 5 6 7 8 9 10 11 12; do "
                           "mmd -i " + img + " ::D$d && mcopy -i " + img + " " + files + "/* ::D$d/ || exit 1; done";
         if (std::system(("{ " + cmd + "; } >/dev/null 2>&1").c_str()) == 0) image = img;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 
