@@ -50,6 +50,11 @@ bool dbdiscard();
 // completed from the current one; false when memory ran out, and then the
 // current name stays.
 bool takedbname(char* typed);
+// The database files this run has loaded whole or saved: rememberdbfile
+// notes the file under `name` as it is now; knowndbfile tells whether the
+// file under `name` is one of them, unchanged since.
+void rememberdbfile(const char* name);
+bool knowndbfile(const char* name);
 // Writes the whole catalogue; false when a write failed.
 bool dbwrite(dbf::DbOut& out);
 // Writes the disks whose mark (one per disk, marks[disk]) is `which`, with

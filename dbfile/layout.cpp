@@ -106,11 +106,21 @@ Line rd_line(DbIn& in, char* out, size_t maxchars) {
             out[n] = '\0';
             return Line::overlong;
         }
-        out[n++] = static_cast<char>(c & 0x7F);
+        out[n++] = static_cast<char>(c);
     }
     out[n] = '\0';
     return Line::ok;
 }
+
+namespace {
+
+// The magic and version lines are compared without bit 7, as they always
+// were; texts keep every byte as written.
+void clear_bit7(char* line) {
+    for (; *line != '\0'; ++line) *line = static_cast<char>(*line & 0x7F);
+}
+
+}  // namespace
 
 Header rd_header(DbIn& in, bool& release1) {
     char line[9];
@@ -119,9 +129,11 @@ Header rd_header(DbIn& in, bool& release1) {
         case Line::overlong: return Header::notdb;
         case Line::ok: break;
     }
+    clear_bit7(line);
     if (std::strcmp(line, MAGIC) != 0) return Header::notdb;
     char version[7];
     if (rd_line(in, version, 6) != Line::ok) return Header::eof;
+    clear_bit7(version);
     release1 = version[0] == '1';
     return Header::ok;
 }

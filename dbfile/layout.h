@@ -60,13 +60,13 @@ private:
 
 enum class Line { ok, eof, overlong };
 // One text line of at most maxchars characters into out (maxchars + 1
-// bytes), bit 7 of every byte cleared, the line feed dropped. A line that
+// bytes), every byte as stored, the line feed dropped. A line that
 // ends at the end of the file is `eof`; one longer than maxchars `overlong`.
 Line rd_line(DbIn& in, char* out, size_t maxchars);
 
 enum class Header { ok, eof, notdb };
 // Magic and version lines: `eof` when either cannot be read whole, `notdb`
-// when the magic line is not ours. `release1` tells the old form whose file
+// when the magic line is not ours (both lines are read without bit 7). `release1` tells the old form whose file
 // records carry no category.
 Header rd_header(DbIn& in, bool& release1);
 // A count: 16 bits; false at the end of the file, and for 65,535, which

@@ -239,6 +239,7 @@ void getdkm() {
         show_failure(status, report);
         return;
     }
+    rememberdbfile(cat.dbname);
     scrputs("\n\nReady", 1);
     cat.unsaved = false;
     cat.dbnamed = true;

@@ -2,11 +2,11 @@
 // around it (name, .BAK handling, overwrite question, the messages).
 //
 // The name never stands empty, so that neither a failed save nor a killed
-// one (power cut, kill -9) costs the last good database: the .BAK file is
-// made from the old file while the old file keeps its name (a second link
-// to it, or a copy, put over the .BAK name), and the new file is written
-// beside the old one under a temporary name and put in place only once it
-// is complete on disk (host::OutFile).
+// one (power cut, kill -9) costs the last good database: the new file is
+// written beside the old one under a temporary name and flushed; only then
+// is the .BAK file made from the old file while the old file keeps its name
+// (a second link to it, or a copy, put over the .BAK name), and the new
+// file takes the name (host::OutFile).
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -47,19 +47,58 @@ bool makebackup(const char* name, const char* bak) {
     return true;
 }
 
-// Writes the file and puts it in place; false after the message.
-bool writefile(const char* name) {
-    std::unique_ptr<host::OutFile> file = host::open_out(name);
+// The backup name of `name` into bak; false (after the message) when there
+// is none to be had.
+bool backupname(const char* name, HeapText& bak) {
+    bak.reset(mergespec(".BAK", name));
+    if (!bak) {
+        putmsg("Database not saved", MSG_QUIET);
+        return false;
+    }
+    // File names are compared the way DOS compares them: without regard to case.
+    if (cfg.makebak && host::same_name_nocase(bak.get(), name)) {
+        putmsg("You don't really want to use .BAK as the file extension do you?", 0);
+        return false;
+    }
+    return true;
+}
+
+// What becomes of the file already under the name.
+enum class OldFile { none, backup, overwrite, keep };
+
+// With .BAK files on, a file that this run loaded or saved becomes the
+// backup; any other (one that failed to load, another catalogue) is only
+// overwritten when the user says so, and the older .BAK stays.
+OldFile oldfile(const char* name, const char* where) {
+    if (!host::file_exists(name)) return OldFile::none;
+    if (cfg.makebak && knowndbfile(where)) return OldFile::backup;
+    scrputs(name, 1);
+    scrputs(cfg.makebak ? " is not the database that was loaded, OK to overwrite it (Y/N)? "
+                        : " already exists, OK to overwrite it (Y/N)? ",
+            1);
+    if (yesno(-1)) return OldFile::overwrite;
+    putmsg("Database not saved", MSG_QUIET);
+    return OldFile::keep;
+}
+
+// Writes the catalogue beside `where` and puts it in place, the old file
+// made the backup first when `old` says so; false after the message. The
+// backup is made only once the new file is complete on disk, so a save
+// that fails leaves the old file and the older backup as they were.
+bool writefile(const char* name, const char* where, const char* bak, OldFile old) {
+    std::unique_ptr<host::OutFile> file = host::open_out(where);
     if (!file) {
         std::snprintf(msgbuf, sizeof msgbuf, "Unable to open file %s for output", name);
         putmsg(msgbuf, 0);
         return false;
     }
+    dbf::DbOut out(file.get());
+    bool written = dbwrite(out) && file->complete();
+    if (written && old == OldFile::backup && !makebackup(where, bak)) return false;
     std::snprintf(msgbuf, sizeof msgbuf, "\nSaving to file %s...", name);
     scrputs(msgbuf, 1);
     scrcursor(1);
-    dbf::DbOut out(file.get());
-    if (!dbwrite(out)) {
+    if (!written) {
         putmsg("Error writing file", 0);
         return false;
     }
@@ -87,32 +126,17 @@ void putdkm() {
     }
     const char* name = cat.dbname;
     if (blankchk(name)) return;
+    HeapText bak;
 
-    HeapText bak(mergespec(".BAK", name));
-    if (!bak) {
-        putmsg("Database not saved", MSG_QUIET);
-        return;
-    }
-    // File names are compared the way DOS compares them: without regard to case.
-    if (cfg.makebak && host::same_name_nocase(bak.get(), name)) {
-        putmsg("You don't really want to use .BAK as the file extension do you?", 0);
-        return;
-    }
+    if (!backupname(name, bak)) return;
     if (chkdrive(name) != 0) return;
-
-    if (host::file_exists(name)) {
-        if (cfg.makebak) {
-            if (!makebackup(name, bak.get())) return;
-        } else {
-            scrputs(name, 1);
-            scrputs(" already exists, OK to overwrite it (Y/N)? ", 1);
-            if (!yesno(-1)) {
-                putmsg("Database not saved", MSG_QUIET);
-                return;
-            }
-        }
-    }
-    if (!writefile(name)) return;
+    // A database reached through a link is saved where the link leads,
+    // with its backup beside it.
+    std::string where = host::link_target(name);
+    if (where != name && !backupname(where.c_str(), bak)) return;
+    OldFile old = oldfile(name, where.c_str());
+    if (old == OldFile::keep || !writefile(name, where.c_str(), bak.get(), old)) return;
+    rememberdbfile(name);
     scrputs("\nReady", 1);
     scrnewline(1);
     cat.unsaved = false;

@@ -201,33 +201,56 @@ public:
     HostOutFile(int fd, std::string temp, std::string target)
         : fd_(fd), temp_(std::move(temp)), target_(std::move(target)) {}
     ~HostOutFile() override {
-        if (fd_ >= 0) close(fd_);
+        closefile();
         if (!committed_) unlink(temp_.c_str());
     }
     bool write(const void* data, size_t n) override {
         // A full disk or an I/O error: nothing more goes in.
-        if (!failed_ && !write_all(fd_, static_cast<const char*>(data), n)) failed_ = true;
+        if (!failed_ && (fd_ < 0 || !write_all(fd_, static_cast<const char*>(data), n))) failed_ = true;
         step();
         return !failed_;
     }
-    bool commit() override {
-        if (failed_ || committed_ || fd_ < 0) return false;
-        bool ok = fsync(fd_) == 0;
+    FILE* stream() override {
+        if (stream_ == nullptr && fd_ >= 0) stream_ = fdopen(fd_, "w");
+        return stream_;
+    }
+    bool complete() override {
+        if (fd_ < 0) return !failed_;
+        if (stream_ != nullptr && (std::fflush(stream_) != 0 || std::ferror(stream_))) failed_ = true;
+        bool ok = !failed_ && fsync(fd_) == 0;
         step();
-        ok = close(fd_) == 0 && ok;
-        fd_ = -1;
-        if (!ok || rename(temp_.c_str(), target_.c_str()) != 0) {
+        ok = closefile() && ok;
+        if (!ok) failed_ = true;
+        return ok;
+    }
+    bool take_name() override {
+        if (failed_ || committed_ || fd_ >= 0) return false;
+        if (rename(temp_.c_str(), target_.c_str()) != 0) {
             failed_ = true;
             return false;
         }
         committed_ = true;
+        return true;
+    }
+    bool commit() override {
+        if (!complete() || !take_name()) return false;
         step();
         sync_dir_of(target_);
         return true;
     }
+    const std::string& target() const { return target_; }
 
 private:
+    bool closefile() {
+        bool ok = true;
+        if (stream_ != nullptr) ok = std::fclose(stream_) == 0;
+        else if (fd_ >= 0) ok = close(fd_) == 0;
+        stream_ = nullptr;
+        fd_ = -1;
+        return ok;
+    }
     int fd_;
+    FILE* stream_ = nullptr;
     std::string temp_, target_;
     bool failed_ = false;
     bool committed_ = false;
@@ -255,9 +278,10 @@ bool locate(const std::string& path, bool creating, Place& out) {
             // what they do not hold (any more) is looked up afresh.
             DirCache* read = creating ? nullptr : d->scan_cache();
             struct stat st;
-            if (read && resolve_host(root, p.parts, true, false, out.host, read) && lstat(out.host.c_str(), &st) == 0)
-                return true;
-            return resolve_host(root, p.parts, true, creating, out.host);
+            bool found = read && resolve_host(root, p.parts, true, false, out.host, read) && lstat(out.host.c_str(), &st) == 0;
+            if (!found && !resolve_host(root, p.parts, true, creating, out.host)) return false;
+            // A link that leads out of the drive is no file of it.
+            return lstat(out.host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || leads_inside(root, out.host);
         }
         out.vol = d->volume();
         if (!out.vol) return false;
@@ -272,6 +296,37 @@ bool locate_host(const std::string& path, bool creating, std::string& out) {
     if (!locate(path, creating, place) || place.vol) return false;
     out = place.host;
     return true;
+}
+
+// The path a chain of symbolic links at `path` ends at (`path` itself when
+// it is no link); false for a chain that runs in a circle.
+bool follow_links(std::string path, std::string& out) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = path;
+            return true;
+        }
+        std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
+        std::string next(target.data(), static_cast<size_t>(n));
+        path = next[0] == '/' ? next : dir_of(path) + next;
+    }
+    return false;
+}
+
+// Where output for `path` goes: the host file, or the file a link there
+// leads to. Inside a drive a link must not lead out of it.
+bool output_target(const std::string& path, std::string& out) {
+    std::string named;
+    if (!locate_host(path, true, named) || !follow_links(named, out)) return false;
+    if (out == named) return true;
+    DosPath p;
+    std::string root;
+    if (!split_dospath(path, p) || !p.drive) return true;
+    MappedDrive* d = mapped_drive(p.drive);
+    return d != nullptr && d->host_root(root) && leads_inside(root, out);
 }
 
 }  // namespace
@@ -296,7 +351,7 @@ std::unique_ptr<InFile> memory_file(std::string bytes) { return std::make_unique
 
 std::unique_ptr<OutFile> open_out(const std::string& path) {
     std::string target;
-    if (!locate_host(path, true, target)) return nullptr;
+    if (!output_target(path, target)) return nullptr;
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return nullptr;  // never replace a directory or a device
@@ -318,8 +373,9 @@ std::unique_ptr<OutFile> open_out(const std::string& path) {
 }
 
 BackupResult backup_file(const std::string& path, const std::string& bak) {
-    std::string from, to;
-    if (!locate_host(path, false, from) || !locate_host(bak, true, to)) return BackupResult::nocopy;
+    std::string named, from, to;
+    if (!locate_host(path, false, named) || !follow_links(named, from) || !locate_host(bak, true, to))
+        return BackupResult::nocopy;
     remove_leftovers(to);
     std::string temp;
     if (!link_temp(from, to, temp) && !copy_temp(from, to, temp)) return BackupResult::nocopy;
@@ -334,12 +390,34 @@ BackupResult backup_file(const std::string& path, const std::string& bak) {
     return BackupResult::made;
 }
 
-FILE* open_text_out(const std::string& path) {
-    std::string target;
-    if (!locate_host(path, true, target)) return nullptr;
+bool commit_together(OutFile& first, OutFile& second) {
+    if (!first.complete() || !second.complete()) return false;
+    step();
+    // Nothing but the two renames between the two names changing.
+    bool moved = first.take_name() && second.take_name();
+    step();
+    for (OutFile* f : {&first, &second})
+        if (auto* host_file = dynamic_cast<HostOutFile*>(f)) sync_dir_of(host_file->target());
+    return moved;
+}
+
+std::string link_target(const std::string& path) {
+    std::string named, target;
+    if (!locate_host(path, true, named) || !follow_links(named, target) || target == named) return path;
+    return output_target(path, target) ? target : path;
+}
+
+bool file_stamp(const std::string& path, FileStamp& out) {
+    Place place;
     struct stat st;
-    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return nullptr;
-    return std::fopen(target.c_str(), "we");
+    if (!locate(path, false, place) || place.vol || stat(place.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.seconds = st.st_mtim.tv_sec;
+    out.nanoseconds = st.st_mtim.tv_nsec;
+    return true;
 }
 
 bool file_exists(const std::string& path) {

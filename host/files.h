@@ -35,21 +35,54 @@ std::unique_ptr<InFile> memory_file(std::string bytes);
 
 // A file being written. Nothing replaces the target until commit() succeeds:
 // the bytes go to a temporary file beside it (".NAME." and six letters or
-// digits), which commit() flushes to disk and renames into place, and then
-// the directory is flushed. Destroyed without commit(), the temporary file
-// is removed and the target is untouched. A temporary file that a killed
-// process left beside the target is removed when the next one is made.
+// digits), which complete() flushes to disk and closes, and commit() then
+// renames into place before it flushes the directory. Destroyed without
+// commit(), the temporary file is removed and the target is untouched. A
+// temporary file that a killed process left beside the target is removed
+// when the next one is made.
 class OutFile {
 public:
     virtual ~OutFile() = default;
     // False on a write error (full disk, I/O error); the error sticks.
     virtual bool write(const void* data, size_t n) = 0;
+    // A stdio stream over the same file, for text written piece by piece
+    // (listings): its errors count as write errors. Use it or write(), not
+    // both.
+    virtual FILE* stream() = 0;
+    // Every byte on disk under the temporary name; false when any write,
+    // the flush or the close failed. Once is enough; commit() does it too.
+    virtual bool complete() = 0;
+    // complete(), then the file takes its name.
     virtual bool commit() = 0;
+    // The rename alone, for a file already complete.
+    virtual bool take_name() = 0;
 };
 
 // Opens `path` for output; null when it cannot be created there (no such
-// directory, a FAT volume, no permission).
+// directory, a FAT volume, no permission). When `path` is a symbolic link
+// the file it leads to is written and the link stays; inside a drive only
+// a link that stays inside the drive is followed.
 std::unique_ptr<OutFile> open_out(const std::string& path);
+// Puts two files in place together: both are completed first, then they
+// take their names one right after the other, so that only the moment
+// between two renames could part them. False when either failed; the first
+// one keeps its name if only the second rename failed.
+bool commit_together(OutFile& first, OutFile& second);
+
+// The name a file is saved under: for a symbolic link (a chain of them)
+// the file it leads to, else `path` itself. A link inside a drive that
+// leads out of the drive stays as it is (open_out then refuses it).
+std::string link_target(const std::string& path);
+
+// What tells one version of a file from another: the file it is and when
+// it was last written. Empty for a file that is not there, or that lies
+// inside a volume.
+struct FileStamp {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+bool file_stamp(const std::string& path, FileStamp& out);
 
 // How making a backup went.
 enum class BackupResult { made, nocopy, noreplace };
@@ -59,11 +92,6 @@ enum class BackupResult { made, nocopy, noreplace };
 // `bak`. `nocopy`: neither could be made; `noreplace`: the rename over
 // `bak` failed. In both cases `bak` is as it was.
 BackupResult backup_file(const std::string& path, const std::string& bak);
-// Opens `path` as a text stream for a listing, written in place (what was
-// written stays when the disk fills up); an existing regular file is
-// replaced. Null when it cannot be created there (no such directory, a FAT
-// volume, a directory or device of that name, no permission).
-FILE* open_text_out(const std::string& path);
 
 // Whole-file operations on mapped paths.
 bool file_exists(const std::string& path);

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -179,6 +180,20 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
     return out;
 }
 
+bool leads_inside(const std::string& root, const std::string& path) {
+    char* real_root = realpath(root.c_str(), nullptr);
+    char* real_path = realpath(path.c_str(), nullptr);
+    bool inside = false;
+    if (real_root && real_path) {
+        std::string r = real_root, p = real_path;
+        if (r.back() != '/') r += '/';
+        inside = p + "/" == r || p.compare(0, r.size(), r) == 0;
+    }
+    std::free(real_root);
+    std::free(real_path);
+    return inside;
+}
+
 bool resolve_host(const std::string& base, const std::vector<std::string>& parts, bool confined,
                   bool creating, std::string& out, DirCache* cache) {
     std::string current = base;
@@ -245,7 +260,7 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
         uint8_t attr = ATTR_SYSTEM;  // devices, sockets, fifos, links to directories
         if (S_ISLNK(es.st_mode)) {
             struct stat target;
-            if (fstatat(dfd, n, &target, 0) == 0 && S_ISREG(target.st_mode)) {
+            if (fstatat(dfd, n, &target, 0) == 0 && S_ISREG(target.st_mode) && leads_inside(root_, join(path, names[i]))) {
                 es = target;  // a link to a regular file is that file
                 attr = ATTR_ARCHIVE;
             }

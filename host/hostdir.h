@@ -59,4 +59,8 @@ std::string host_to_cp437(const std::string& host_name);
 bool resolve_host(const std::string& base, const std::vector<std::string>& parts, bool confined,
                   bool creating, std::string& out, DirCache* cache = nullptr);
 
+// True when `path` (a link is followed) lies at or below the directory
+// `root` once both are fully resolved.
+bool leads_inside(const std::string& root, const std::string& path);
+
 }  // namespace host

@@ -117,8 +117,14 @@ int openreport(int screenonly, int fitscreen, int allowexport) {
         if (stream == nullptr && !openfailed("PRN")) return 1;
     } else {
         if (chkdrive(name.get()) != 0) return 1;
-        stream = host::open_text_out(name.get());
-        if (stream == nullptr && !openfailed(name.get())) return 1;
+        // Written under a temporary name: the file takes its name only
+        // when the listing is complete (closereport).
+        rep.file = host::open_out(name.get());
+        stream = rep.file ? rep.file->stream() : nullptr;
+        if (stream == nullptr) {
+            rep.file.reset();
+            if (!openfailed(name.get())) return 1;
+        }
     }
     con.report = stream;
     std::clearerr(stream);
@@ -132,17 +138,26 @@ bool reporterror() {
     return stream != nullptr && stream != stdout && std::ferror(stream);
 }
 
-bool closereport() {
+namespace {
+
+bool endstream(bool complete) {
     FILE* stream = con.report;
     con.report = nullptr;
+    std::unique_ptr<host::OutFile> file = std::move(rep.file);
     if (stream == nullptr || stream == stdout) return true;
     if (rep.printer) {
         rep.printer = false;
         return host::close_printer(stream);
     }
-    bool ok = !std::ferror(stream);
-    return std::fclose(stream) == 0 && ok;
+    // A disk file not complete is dropped, and any old one stays.
+    return !complete || file->commit();
 }
+
+}  // namespace
+
+bool closereport() { return endstream(true); }
+
+void dropreport() { endstream(false); }
 
 int askoverwrite(const char* name) {
     if (blankchk(name)) return 1;

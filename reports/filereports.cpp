@@ -122,7 +122,7 @@ void listfiles(ReportMode mode) {
     if (openreport(screenonly ? 1 : 0, 1, 1) != 0) return;
     int32_t blanks = askblanks(mode);
     if (blanks < 0) {
-        closereport();
+        dropreport();
         return;
     }
     sortkeys.count = 1;

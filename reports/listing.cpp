@@ -167,6 +167,10 @@ void listing(ReportMode mode, uint16_t blanks) {
     scrcursor(1);
     pagehead(l);
     if (streamfailed()) return;
-    if (selection.nsel == 0 || run(l, blanks) != Ended::listed) return;
+    if (selection.nsel == 0) {
+        closereport();  // the headers alone
+        return;
+    }
+    if (run(l, blanks) != Ended::listed) return;
     endreport();
 }

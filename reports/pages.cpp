@@ -109,4 +109,4 @@ void endreport() {
     if (!closereport()) outputerror();
 }
 
-ReportClose::~ReportClose() { closereport(); }
+ReportClose::~ReportClose() { dropreport(); }

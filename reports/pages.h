@@ -48,7 +48,8 @@ void endreport();
 // Text written as it is to the report stream, or shown on the screen.
 void put(const std::string& text);
 
-// Closes the report stream however a listing ends.
+// Closes the report stream however a listing ends; one that did not reach
+// endreport() leaves no disk file.
 struct ReportClose {
     ReportClose() = default;
     ReportClose(const ReportClose&) = delete;

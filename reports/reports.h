@@ -16,8 +16,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "core/settings.h"
+#include "host/files.h"
 #include "reports/qsortidx.h"
 #include "reports/speclist.h"
 
@@ -106,6 +108,7 @@ struct ReportState {
     char separator = ',';
     bool quoteall = false;
     const char* quote = "";       // "\"" with quoteall: around names, paths
+    std::unique_ptr<host::OutFile> file;   // a disk file's, until it takes its name
 };
 extern ReportState rep;
 
@@ -117,9 +120,12 @@ int askoverwrite(const char* name);
 // One export field after the first of its record (text may be null).
 void expfield(const char* text, int toscreen);
 // Closes the report stream and makes standard output the report stream
-// again; false when writing or closing it failed. Harmless when nothing is
-// open.
+// again; a disk file then takes its name. False when writing or closing
+// it failed. Harmless when nothing is open.
 bool closereport();
+// The same for a listing that did not end: a disk file is dropped and the
+// file under its name stays as it was.
+void dropreport();
 // The stream's error indication (never set for the screen).
 bool reporterror();
 

@@ -155,8 +155,9 @@ void askoutput(SplitNames& names, int n) {
 
 enum class Written { ok, cantopen, writeerror, closeerror };
 
-// Both outputs written to their temporary files, then both put in place;
-// a failed close is said at once, and the other output is still finished.
+// Both outputs written to their temporary files and flushed, then put in
+// place one right after the other: the pair under the names is the old one
+// or the new one, never one of each.
 Written writeoutputs(const SplitNames& names, const uint16_t* marks) {
     std::unique_ptr<host::OutFile> files[2] = {host::open_out(names.output[0]), host::open_out(names.output[1])};
     if (!files[0] || !files[1]) return Written::cantopen;
@@ -164,13 +165,9 @@ Written writeoutputs(const SplitNames& names, const uint16_t* marks) {
         dbf::DbOut out(files[q].get());
         if (!dbwritedisks(out, marks, q)) return Written::writeerror;
     }
-    Written result = Written::ok;
-    for (auto& file : files) {
-        if (file->commit()) continue;
-        scrputs(CLOSE_ERROR, 1);
-        result = Written::closeerror;
-    }
-    return result;
+    if (host::commit_together(*files[0], *files[1])) return Written::ok;
+    scrputs(CLOSE_ERROR, 1);
+    return Written::closeerror;
 }
 
 }  // namespace

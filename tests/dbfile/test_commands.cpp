@@ -291,8 +291,11 @@ TEST_F(Commands, LoadThatRunsOutOfMemoryLeavesTheEmptyCatalogue) {
     }
 }
 
-TEST_F(Commands, SaveOverAnOldFileKeepsItAsTheBackup) {
-    spit(db(), "old database");
+TEST_F(Commands, SaveOverTheLoadedFileKeepsItAsTheBackup) {
+    save();
+    shown();
+    const std::string first = slurp(db());
+    sample::file("NEW", "TXT", 0, 0);
     spit(bak(), "older backup");
     save();
     std::string out = shown();
@@ -305,9 +308,64 @@ TEST_F(Commands, SaveOverAnOldFileKeepsItAsTheBackup) {
     EXPECT_LT(renamed, saving);
     EXPECT_LT(saving, ready);
     EXPECT_NE(ready, std::string::npos) << out;
-    EXPECT_EQ(slurp(bak()), "old database");
+    EXPECT_EQ(slurp(bak()), first);
     EXPECT_EQ(slurp(db()), sample::image());
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"DISKOMAT.BAK", "DISKOMAT.DIR"}));
+}
+
+TEST_F(Commands, AFileThatWasNotLoadedIsNeverMadeTheBackupUnasked) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;   // leaves the file under the name
+        uint16_t answer;
+    };
+    auto stranger = [this] { spit(db(), "some other catalogue"); };
+    auto failed_load = [this] {
+        // A database cut short: the load fails, and the user goes on with
+        // the empty catalogue and adds a disk.
+        std::string image = sample::image();
+        spit(db(), image.substr(0, 40));
+        cat.namegiven = true;
+        cat.unsaved = false;
+        testcon::keys({' '});
+        getdkm();
+        EXPECT_NE(shown().find("Error reading database"), std::string::npos);
+        sample::file("", "ID", sample::disk("NEW", 1, 1, 0, 0, 0, 'N'), 0);
+    };
+    auto changed_since = [this] {
+        save();
+        spit(db(), "saved by another run since");
+    };
+    const Case cases[] = {
+        {"a file put there by someone else, kept", stranger, 'N'},
+        {"a file put there by someone else, overwritten", stranger, 'Y'},
+        {"a database that failed to load, kept", failed_load, 'N'},
+        {"a database that failed to load, overwritten", failed_load, 'Y'},
+        {"the loaded file changed since, overwritten", changed_since, 'Y'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sample::mixed();
+        fs::remove(db());
+        c.prepare();
+        const std::string there = slurp(db());
+        spit(bak(), "older backup");
+        shown();
+        cat.unsaved = true;
+        testcon::keys({KEY_ENTER, c.answer});
+        if (c.answer == 'N') testcon::keys({' '});
+        putdkm();
+        std::string out = shown();
+        EXPECT_NE(out.find(db().string() + " is not the database that was loaded, OK to overwrite it (Y/N)? "),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("Old file renamed"), std::string::npos) << out;
+        EXPECT_EQ(slurp(bak()), "older backup");
+        EXPECT_EQ(slurp(db()), c.answer == 'Y' ? sample::image() : there);
+        EXPECT_EQ(out.find("Database not saved - hit any key") != std::string::npos, c.answer == 'N') << out;
+        EXPECT_EQ(cat.unsaved, c.answer == 'N');
+        EXPECT_EQ(testcon::pending(), 0u);
+    }
 }
 
 TEST_F(Commands, SaveWithoutBackupsAsksBeforeOverwriting) {
@@ -394,23 +452,29 @@ Undo file_size_limit(const fs::path&) {
 }
 
 Undo full_tmpfs(const fs::path& dir) {
-    // The old database moves onto a tiny file system that is then filled up.
-    std::string old = slurp(dir / "DISKOMAT.DIR");
+    // The old database and its backup move onto a tiny file system that is
+    // then filled up.
+    std::string old = slurp(dir / "DISKOMAT.DIR"), oldbak = slurp(dir / "DISKOMAT.BAK");
     fs::remove(dir / "DISKOMAT.DIR");
+    fs::remove(dir / "DISKOMAT.BAK");
+    auto put_back = [dir, old, oldbak] {
+        spit(dir / "DISKOMAT.DIR", old);
+        spit(dir / "DISKOMAT.BAK", oldbak);
+    };
     std::string cmd = "mount -t tmpfs -o size=64k tmpfs '" + dir.string() + "' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) {
-        spit(dir / "DISKOMAT.DIR", old);
+        put_back();
         return nullptr;
     }
-    spit(dir / "DISKOMAT.DIR", old);
+    put_back();
     {
         std::ofstream filler(dir / "FILLER", std::ios::binary);
         std::string block(4096, 'f');
         for (int i = 0; i < 64 && filler.write(block.data(), block.size()); ++i) filler.flush();
     }
     std::string back = "umount '" + dir.string() + "'";
-    return [back, dir, old] {
-        if (std::system(back.c_str()) == 0) spit(dir / "DISKOMAT.DIR", old);
+    return [back, put_back] {
+        if (std::system(back.c_str()) == 0) put_back();
     };
 }
 
@@ -433,7 +497,7 @@ TEST_F(Commands, SaveOntoAFullDiskReportsItAndKeepsTheOldDatabase) {
         sample::file("", "ID", sample::disk("GAMES", 362496, 1024, 1, 0, 0x12EF, 'N'), 0);
         std::string old = sample::image();
         spit(db(), old);
-        std::vector<std::string> before = listing(dir);
+        spit(bak(), "older backup");
 
         // The new one is many times larger.
         sample::tables(2000, 20, 10);
@@ -447,18 +511,17 @@ TEST_F(Commands, SaveOntoAFullDiskReportsItAndKeepsTheOldDatabase) {
             continue;
         }
         std::vector<std::string> prepared = listing(dir);
+        rememberdbfile(db().string().c_str());   // as if this run had loaded it
         testcon::keys({KEY_ENTER});
         if (c.makebak == 0) testcon::keys({'Y'});
         testcon::keys({' '});
         putdkm();
         std::string out = shown();
-        // With backups the old file was kept as the .BAK file first, and
-        // it never left its own name.
-        std::vector<std::string> expected = prepared;
-        if (c.makebak) expected.insert(expected.begin(), "DISKOMAT.BAK");
+        // The old file never left its name, and the older backup stays:
+        // the backup is made only from a save that is complete.
         EXPECT_EQ(slurp(db()), old);
-        EXPECT_EQ(listing(dir), expected);
-        if (c.makebak) EXPECT_EQ(slurp(bak()), old);
+        EXPECT_EQ(listing(dir), prepared);
+        EXPECT_EQ(slurp(bak()), "older backup");
         undo();
         EXPECT_NE(out.find("Error writing file - hit any key"), std::string::npos) << out;
         EXPECT_EQ(out.find("Ready"), std::string::npos);

@@ -72,6 +72,33 @@ TEST_F(Format, SavedCatalogueReadsBackWholeAndSavesToTheSameBytes) {
     EXPECT_EQ(sample::image(), first);
 }
 
+TEST_F(Format, EightBitTextsReadBackAsWritten) {
+    // Code page 437 letters and the two ends of the upper half, in each
+    // kind of text line.
+    const std::string texts[] = {"\\CAF\x90\\\x9AN\x8B" "CODE", "\x80\xFF", "\xE1" "ber \xA0 caf\x82"};
+    struct Case {
+        const char* what;
+        int where;   // 0 path, 1 comment, 2 category
+    } cases[] = {{"subdirectory path", 0}, {"comment", 1}, {"category", 2}};
+    for (const Case& c : cases) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(c.what) + ": " + text);
+            sample::tables();
+            uint16_t d = sample::disk("A", 0, 0, 1, 1, 0, 'N');
+            uint16_t sub = sample::subdir(d, c.where == 0 ? text.c_str() : "\\PLAIN");
+            sample::file("F", "TXT", d, sub, 0, 0, 0, c.where == 1 ? text.c_str() : nullptr,
+                         c.where == 2 ? text.c_str() : nullptr);
+            std::string written = sample::image();
+            LoadReport report;
+            ASSERT_EQ(sample::load(written, report), LoadStatus::ok);
+            const char* read = c.where == 0 ? cat.dirpath[1] : c.where == 1 ? cat.files[0].comment : cat.files[0].category;
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(std::string(read), text);
+            EXPECT_EQ(sample::image(), written);
+        }
+    }
+}
+
 TEST_F(Format, NameAndExtensionBytesAfterTheTerminatorAreWrittenAsZeros) {
     sample::tables();
     uint16_t d = sample::disk("A", 0, 0, 1, 0, 0, 'N');
@@ -100,7 +127,7 @@ TEST_F(Format, TextsThatWouldBreakTheLayoutAreWrittenSoTheFileStillReads) {
     EXPECT_EQ(cat.nf, 3);
 }
 
-TEST_F(Format, ReadsTheReleaseOneFormAndCleansTextBytes) {
+TEST_F(Format, ReadsTheReleaseOneFormWithItsTextBytes) {
     // Release 1 records carry a comment but no category; the file ends
     // right after the last comment line. The first disk name is cut short
     // by a line feed, as the reader allows.
@@ -124,7 +151,7 @@ TEST_F(Format, ReadsTheReleaseOneFormAndCleansTextBytes) {
     EXPECT_EQ(cat.disks[1].boot, '?');
     ASSERT_EQ(cat.nf, 2);
     EXPECT_EQ(cat.files[0].comment, nullptr);
-    EXPECT_STREQ(cat.files[1].comment, "Old note");
+    EXPECT_STREQ(cat.files[1].comment, "Old\xA0n\xEFte");
     EXPECT_EQ(cat.files[1].category, nullptr);
     EXPECT_EQ(cat.files[1].size, 10u);
 

@@ -5,6 +5,7 @@
 // B on the same catalogue.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/dbreader.h"
@@ -181,10 +182,9 @@ TEST_F(PrintReports, AFileSizeLimitIsAFullDisk) {
     ASSERT_TRUE(s->wait_for("Output error (full disk?) - hit any key")) << s->screen();
     s->send("Space");
     menu(*s);
-    const std::string written = slurp(dir.path() + "/ALL.TXT");
-    EXPECT_GT(written.size(), 0u);
-    EXPECT_LE(written.size(), 1024u);
-    EXPECT_EQ(written.rfind(" DISKOMAT.DIR Listing  7:08  May 6, 2024      page 1\n", 0), 0u) << written;
+    // No partial report under the name, and no temporary file left.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find("ALL.TXT"), std::string::npos) << e.path();
     s->send("C-q");
     EXPECT_TRUE(s->wait_exit()) << s->screen();
 }

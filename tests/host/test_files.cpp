@@ -205,10 +205,22 @@ TEST_F(Files, HomeDirectoryAndHostDirectoriesAsDrives) {
 TEST_F(Files, LinksInsideADriveDoNotLeadOut) {
     ASSERT_EQ(symlink(t_.path().c_str(), (drive_dir() + "/up").c_str()), 0);
     ASSERT_EQ(symlink("../outside.txt", (drive_dir() + "/linked.txt").c_str()), 0);
+    ASSERT_EQ(symlink("diskomat.dir", (drive_dir() + "/inside.txt").c_str()), 0);
     EXPECT_FALSE(host::open_in("C:\\UP\\OUTSIDE.TXT"));  // no link is followed into a directory
-    auto f = host::open_in("C:\\LINKED.TXT");              // a link to a file is that file
+    EXPECT_FALSE(host::open_in("C:\\LINKED.TXT"));         // nor out to a file
+    EXPECT_FALSE(host::open_out("C:\\LINKED.TXT"));
+    auto f = host::open_in("C:\\INSIDE.TXT");              // a link to a file of the drive is that file
     ASSERT_TRUE(f);
-    EXPECT_EQ(read_all(*f), "outside the drive");
+    EXPECT_EQ(read_all(*f), "old catalogue");
+    std::vector<host::DirEntry> root;
+    ASSERT_TRUE(host::drive('C')->list("\\", root));
+    auto listed = [&](const char* name) {
+        return std::any_of(root.begin(), root.end(), [&](const host::DirEntry& e) {
+            return e.name == name && e.attr == host::ATTR_ARCHIVE;
+        });
+    };
+    EXPECT_TRUE(listed("INSIDE.TXT"));
+    EXPECT_FALSE(listed("LINKED.TXT"));
 }
 
 TEST_F(Files, CommitReplacesAndAbandonLeavesTheOldFile) {

@@ -188,23 +188,26 @@ TEST_F(DestinationTest, EscAtEveryQuestionWritesNothing) {
     struct Case {
         const char* what;
         std::function<void()> keys;
-        bool created;   // the file is open by then; it stays empty
+        bool old;   // a file of that name was there before
     } cases[] = {
         {"sort keys", [] { lines({""}); testcon::keys({'1', KEY_ESC}); }, false},
         {"destination", [] { print("", {'X', KEY_ESC}); }, false},
         {"disk file name", [] { print("", {'D', 'A', KEY_ESC}); }, false},
         {"separator", [] { print("", {'E', KEY_ESC}); }, false},
         {"export file name", [] { print("", {'E', ',', 'n', KEY_ESC}); }, false},
-        {"blank lines", [&] { print("3", {'D'}); lines({name.c_str()}); testcon::keys({'y', KEY_ESC}); }, true},
+        {"blank lines", [&] { print("3", {'D'}); lines({name.c_str()}); testcon::keys({'y', KEY_ESC}); }, false},
+        {"blank lines over an old file",
+         [&] { print("3", {'D'}); lines({name.c_str()}); testcon::keys({'Y', 'y', KEY_ESC}); }, true},
     };
     for (const Case& c : cases) {
         testcon::start(0);
         std::remove(name.c_str());
+        if (c.old) std::ofstream(name, std::ios::binary) << "old report\n";
         c.keys();
         listfiles(ReportMode::print);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
-        EXPECT_EQ(exists(name), c.created) << c.what;
-        if (c.created) EXPECT_EQ(slurp(name), "") << c.what;
+        EXPECT_EQ(exists(name), c.old) << c.what;
+        if (c.old) EXPECT_EQ(slurp(name), "old report\n") << c.what;
         EXPECT_EQ(con.report, nullptr) << c.what;
         std::string out = text();
         EXPECT_EQ(out.find("Listing"), std::string::npos) << c.what;
@@ -315,7 +318,7 @@ Limited onfulldisk(const std::string& dir, size_t bytes, const std::string& name
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 100, slurp(dir + "/" + name)};
 }
 
-TEST_F(DestinationTest, AFullDiskStopsTheListingAndKeepsWhatWasWritten) {
+TEST_F(DestinationTest, AFullDiskStopsTheListingAndLeavesTheOldFile) {
     sample::tables(500, 20, 10);
     uint16_t d = sample::disk("MANY", 1474560, 0, 400, 0, 0, 'N');
     for (int i = 0; i < 400; ++i) {
@@ -324,11 +327,13 @@ TEST_F(DestinationTest, AFullDiskStopsTheListingAndKeepsWhatWasWritten) {
         sample::file(n, "DAT", d, 0, static_cast<uint32_t>(i), dosdate(1990, 1, 1), 0);
     }
     scratch::Dir full("dkmfull");
+    const std::string old = "an older report\n";
     auto run = [&](const std::string& name) {
+        std::ofstream(name, std::ios::binary) << old;
         testcon::start(0);
         print("", {'D'});
         lines({name.c_str()});
-        testcon::keys({'y', ' '});
+        testcon::keys({'Y', 'y', ' '});
         try {
             listfiles(ReportMode::print);
         } catch (const testcon::OutOfKeys&) {
@@ -345,9 +350,7 @@ TEST_F(DestinationTest, AFullDiskStopsTheListingAndKeepsWhatWasWritten) {
 
     Limited l = onfulldisk(full.path(), 8192, "FULL.TXT", [&] { return run(full.file("FULL.TXT")); });
     EXPECT_EQ(l.result, 0) << "the message, then back to the menu";
-    EXPECT_GT(l.written.size(), 0u);
-    EXPECT_LE(l.written.size(), 8192u);
-    EXPECT_EQ(all.substr(0, l.written.size()), l.written);
+    EXPECT_EQ(l.written, old) << "no partial report under the name";
 }
 
 }  // namespace
