@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -24,13 +25,20 @@ namespace host {
 
 namespace {
 
-// The test that kills a save at every point slows the save down: with
-// DKM_TEST_SAVE_PAUSE set, each step of it waits that many microseconds.
+// The tests that kill a save at every point slow it down or stop it at a
+// chosen step: with DKM_TEST_SAVE_PAUSE set, each step of it waits that
+// many microseconds; with DKM_TEST_SAVE_KILL=N, the process kills itself
+// at its Nth step.
+long test_setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::strtol(value, nullptr, 10) : 0L;
+}
+
 void step() {
-    static const long pause = [] {
-        const char* value = std::getenv("DKM_TEST_SAVE_PAUSE");
-        return value ? std::strtol(value, nullptr, 10) : 0L;
-    }();
+    static const long pause = test_setting("DKM_TEST_SAVE_PAUSE");
+    static const long kill_at = test_setting("DKM_TEST_SAVE_KILL");
+    static long steps = 0;
+    if (kill_at > 0 && ++steps == kill_at) raise(SIGKILL);
     if (pause <= 0) return;
     struct timespec wait {pause / 1000000, pause % 1000000 * 1000};
     nanosleep(&wait, nullptr);

@@ -10,6 +10,7 @@
 #include "disks/disks.h"
 #include "host/files.h"
 #include "host/printer.h"
+#include "reports/pages.h"
 #include "reports/reports.h"
 #include "reports/text.h"
 
@@ -45,7 +46,6 @@ bool askexport() {
     rep.separator = static_cast<char>(key);
     scrputs("Put quotes around all strings? ", 1);
     rep.quoteall = yesno(0) == 1;
-    rep.quote = rep.quoteall ? "\"" : "";
     return true;
 }
 
@@ -86,7 +86,6 @@ int openreport(int screenonly, int fitscreen, int allowexport) {
     rep.headers = true;
     rep.printer = false;
     rep.quoteall = false;
-    rep.quote = "";
     rep.toscreen = rep.destination == 'S' ? 1 : 0;
     HeapText name;
     switch (rep.destination) {
@@ -169,19 +168,26 @@ int askoverwrite(const char* name) {
     return yesno(2) == 1 ? 0 : 1;
 }
 
+std::string exptext(const char* text, bool quoted) {
+    std::string value = text != nullptr ? text : "";
+    // A spreadsheet takes a field that starts so as a formula; these come
+    // from disks and archives, not from the user.
+    if (!value.empty() && std::strchr("=+@\t\r", value[0]) != nullptr) value.insert(0, 1, '\'');
+    quoted = quoted || rep.quoteall || value.find(rep.separator) != std::string::npos ||
+             value.find('"') != std::string::npos;
+    if (!quoted) return value;
+    std::string field = "\"";
+    for (char c : value) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
 void expfield(const char* text, int toscreen) {
     scrputc(static_cast<uint8_t>(rep.separator), toscreen);
-    if (text == nullptr || text[0] == '\0') {
-        if (rep.quoteall) scrputs("\"\"", toscreen);
-        return;
-    }
-    bool quoted = rep.quoteall || std::strchr(text, rep.separator) != nullptr || std::strchr(text, '"') != nullptr;
-    std::string field;
-    if (quoted) field += '"';
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '"') field += '"';
-        field += *p;
-    }
-    if (quoted) field += '"';
+    if ((text == nullptr || text[0] == '\0') && !rep.quoteall) return;
+    std::string field = exptext(text);
+    if (!toscreen) field = streamtext(field);
     scrfield(static_cast<int16_t>(field.size()), field.c_str(), toscreen);
 }

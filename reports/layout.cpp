@@ -155,9 +155,8 @@ std::string entryline(uint16_t index, int32_t prev, size_t room) {
 
 std::string exportrecord(uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
-    const std::string q = rep.quote;
     const char sep = rep.separator;
-    std::string r = q + f.name + q + sep + q + f.ext + q;
+    std::string r = exptext(f.name) + sep + exptext(f.ext);
     // Numbers are most of a record: written without printf's parsing.
     auto num = [&](unsigned long v) {
         char digits[24];
@@ -175,13 +174,13 @@ std::string exportrecord(uint16_t index, int32_t prev) {
         }
         if (showsecs()) num(static_cast<unsigned long>(t.seconds));
     }
-    if (cfg.prvolume) ((r += sep) += '"') += std::string(diskname(index)) + '"';
-    if (cfg.prsubdir) (r += sep) += q + dirpath(owndir(index)) + q;
+    if (cfg.prvolume) (r += sep) += exptext(diskname(index), true);
+    if (cfg.prsubdir) (r += sep) += exptext(dirpath(owndir(index)));
     if (cfg.prlibname) {
         r += sep;
         if (ismember(f)) {
             const filerec& lib = cat.files[libfile(index)];
-            r += q + lib.name + "." + lib.ext + q;
+            r += exptext((std::string(lib.name) + "." + lib.ext).c_str());
         } else if (rep.quoteall) {
             r += "\"\"";
         }

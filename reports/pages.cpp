@@ -34,8 +34,21 @@ Head browsekey(const Pages& p, bool atend) {
 
 }  // namespace
 
+std::string streamtext(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        uint8_t b = static_cast<uint8_t>(c);
+        bool control = b < 0x20 || b == 0x7F;
+        if (control && !(rep.exporting && c == rep.separator)) c = '.';
+    }
+    return out;
+}
+
 void put(const std::string& text) {
-    scrfield(static_cast<int16_t>(text.size()), text.c_str(), rep.toscreen);
+    // The screen shows every byte as its glyph; a file or the printer gets
+    // no control byte that came from a disk.
+    const std::string shown = rep.toscreen ? text : streamtext(text);
+    scrfield(static_cast<int16_t>(shown.size()), shown.c_str(), rep.toscreen);
 }
 
 Head pagestart(Pages& p, bool ask) {

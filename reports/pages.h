@@ -45,8 +45,12 @@ int resumeat(const uint16_t* list, int position, Head h);
 // headers and without pagepause), the stream closed, "Output error" when
 // that fails.
 void endreport();
-// Text written as it is to the report stream, or shown on the screen.
+// Text shown on the screen, or written to the report stream with every
+// control byte (but an export's separator) as "." so that a name or label
+// holding ESC cannot drive the terminal that shows the file or the printer.
 void put(const std::string& text);
+// The text as put() writes it to a stream.
+std::string streamtext(const std::string& text);
 
 // Closes the report stream however a listing ends; one that did not reach
 // endreport() leaves no disk file.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/settings.h"
 #include "host/files.h"
@@ -107,7 +108,6 @@ struct ReportState {
     uint16_t width = 80;
     char separator = ',';
     bool quoteall = false;
-    const char* quote = "";       // "\"" with quoteall: around names, paths
     std::unique_ptr<host::OutFile> file;   // a disk file's, until it takes its name
 };
 extern ReportState rep;
@@ -119,6 +119,11 @@ int openreport(int screenonly, int fitscreen, int allowexport);
 int askoverwrite(const char* name);
 // One export field after the first of its record (text may be null).
 void expfield(const char* text, int toscreen);
+// A text field of an export as it is written: in quotes (inner quotes
+// doubled) when `quoted`, when every string is to be quoted, or when it
+// holds the separator or a quote; a leading ' when it would start like a
+// spreadsheet formula.
+std::string exptext(const char* text, bool quoted = false);
 // Closes the report stream and makes standard output the report stream
 // again; a disk file then takes its name. False when writing or closing
 // it failed. Harmless when nothing is open.

@@ -93,8 +93,9 @@ std::string diskline(const diskrec& d) {
     const int files = d.files, subdirs = d.subdirs;
     if (rep.exporting) {
         const char s = rep.separator;
-        std::snprintf(line, sizeof line, "\"%s\"%c%lu%c%lu%c%d%c%d%c%d%c%d%c%d%c%c", d.name, s, freebytes, s, total, s,
-                      files, s, subdirs, s, *datefield[0], s, *datefield[1], s, *datefield[2], s, d.boot);
+        std::snprintf(line, sizeof line, "%c%lu%c%lu%c%d%c%d%c%d%c%d%c%d%c%c", s, freebytes, s, total, s, files, s,
+                      subdirs, s, *datefield[0], s, *datefield[1], s, *datefield[2], s, d.boot);
+        return exptext(d.name, true) + line;
     } else if (cfg.datestyle == 3) {
         std::snprintf(line, sizeof line, "%11s%11lu%13lu%9d%9d%6d-%.3s-%2d     %c", d.name, freebytes, total, files,
                       subdirs, dateday, monthname(datemonth), dateyear, d.boot);

@@ -368,6 +368,29 @@ TEST_F(Commands, AFileThatWasNotLoadedIsNeverMadeTheBackupUnasked) {
     }
 }
 
+TEST_F(Commands, ADatabaseReachedThroughALinkIsSavedWhereTheLinkLeads) {
+    fs::create_directory(dir / "shelf");
+    const fs::path real = dir / "shelf" / "MAIN.DIR";
+    // Loaded through the link, as a start-up would.
+    setname(real.string());
+    save();
+    const std::string first = slurp(real);
+    fs::create_symlink("shelf/MAIN.DIR", db());
+    setname(db().string());
+    sample::file("NEW", "TXT", 0, 0);
+    shown();
+    save();
+    std::string out = shown();
+    EXPECT_NE(out.find("Old file renamed " + (dir / "shelf" / "MAIN.BAK").string()), std::string::npos) << out;
+    EXPECT_NE(out.find("Saving to file " + db().string() + "..."), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_symlink(db()));
+    EXPECT_EQ(fs::read_symlink(db()), "shelf/MAIN.DIR");
+    EXPECT_EQ(slurp(real), sample::image());
+    EXPECT_EQ(slurp(dir / "shelf" / "MAIN.BAK"), first);
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"DISKOMAT.DIR", "shelf"}));
+    EXPECT_EQ(listing(dir / "shelf"), (std::vector<std::string>{"MAIN.BAK", "MAIN.DIR"}));
+}
+
 TEST_F(Commands, SaveWithoutBackupsAsksBeforeOverwriting) {
     cfg.makebak = 0;
     struct Case {

@@ -261,4 +261,38 @@ TEST(Split, OutputThatCannotBeWrittenLeavesNoFileUnderItsName) {
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"DISKOMAT.CNF", "DISKOMAT.DIR"}));
 }
 
+// Killed at each step of writing in turn (through the save's test hook)
+// over the outputs of an earlier run, the names hold the old pair or the
+// new pair, never one of each; the run that finally gets through clears
+// the temporary files the killed ones left.
+TEST(Split, KilledAtAnyStepTheOutputsAreTheOldPairOrTheNewOne) {
+    TempDir dir;
+    const std::string input = shelves_in(dir, 50);
+    ASSERT_EQ(split(dir, std::string(DEFAULTS) + MARK_TOOLS).status, 0);
+    const std::string old1 = slurp(dir.file("1ST_HALF.DIR")), old2 = slurp(dir.file("2ND_HALF.DIR"));
+    // The new run marks nothing: the whole input goes to the first output.
+    const std::string again = "\r\ry\ryW";
+    int killed = 0;
+    for (int step = 1; step < 500; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        Outcome r = split(dir, again, "DKM_TEST_SAVE_KILL=" + std::to_string(step));
+        const std::string got1 = slurp(dir.file("1ST_HALF.DIR")), got2 = slurp(dir.file("2ND_HALF.DIR"));
+        if (r.status == 0) {
+            EXPECT_EQ(got1, input);
+            EXPECT_NE(got2, old2);
+            break;
+        }
+        ASSERT_EQ(r.status, 128 + 9) << r.err;
+        ++killed;
+        bool old_pair = got1 == old1 && got2 == old2;
+        bool new_pair = got1 == input && got2 != old2 && !got2.empty();
+        EXPECT_TRUE(old_pair || new_pair) << got1.size() << " and " << got2.size() << " bytes";
+        if (new_pair) EXPECT_EQ(r.out.find("** Done **"), std::string::npos);
+    }
+    EXPECT_GT(killed, 5);
+    ASSERT_EQ(split(dir, again).status, 0);
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"DISKOMAT.CNF", "DISKOMAT.DIR", "1ST_HALF.DIR",
+                                                          "2ND_HALF.DIR"}));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -114,6 +115,43 @@ TEST_F(DestinationTest, ExportRecordsReadBackByPythonsCsvModule) {
         // Headers, page breaks and margins belong to listings, not exports.
         EXPECT_EQ(written.find('\f'), std::string::npos);
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 5) << written;
+    }
+}
+
+TEST_F(DestinationTest, ControlBytesFromADiskNeverReachAFileOrThePrinter) {
+    // A label and a comment that would clear the terminal and retitle it
+    // when the file is shown with cat.
+    for (uint16_t d = 0; d < cat.nv; ++d)
+        if (std::string(cat.disks[d].name, 4) == "WORK") std::memcpy(cat.disks[d].name, "W\x1b[2J\x1b[H\x07K ", 11);
+    dkmfree(cat.files[1].comment);
+    cat.files[1].comment = strsave("\x1b]0;owned\x07 \x1b[31mred");
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> destination;   // after the sort keys
+        bool named;                           // the file name is typed
+    } cases[] = {
+        {"disk file", {'D'}, true},
+        {"export", {'E', ',', 'n'}, true},
+        {"printer", {'P'}, false},
+    };
+    const std::string name = dir.file("CONTROL.TXT");
+    setenv("DKMPRN", ("sh -c 'cat > " + name + "'").c_str(), 1);
+    for (const Case& c : cases) {
+        testcon::start(0);
+        std::remove(name.c_str());
+        print("", {});
+        for (uint16_t k : c.destination) testcon::keys({k});
+        if (c.named) lines({name.c_str()});
+        if (c.destination[0] == 'D') testcon::keys({'y'});
+        if (c.destination[0] == 'P') testcon::keys({' '});
+        listfiles(ReportMode::print);
+        EXPECT_EQ(testcon::pending(), 0u) << c.what;
+        const std::string written = slurp(name);
+        EXPECT_NE(written.find("W.[2J.[H.K"), std::string::npos) << c.what << "\n" << written;
+        EXPECT_NE(written.find(".]0;owned. .[31mred"), std::string::npos) << c.what << "\n" << written;
+        for (char ch : written)
+            EXPECT_TRUE(static_cast<uint8_t>(ch) >= 0x20 || ch == '\n' || ch == '\f' || ch == '\r')
+                << c.what << ": byte " << int(ch);
     }
 }
 

@@ -1,6 +1,8 @@
 // The lines of a file listing: entries in every configured form, directory
 // markers, comments and categories after or below the line, the page
 // header, titles and column header, export records, and the page marks.
+#include <cstring>
+
 #include "reports/layout.h"
 #include "tests/reports/reportfixture.h"
 
@@ -181,8 +183,19 @@ TEST_F(LayoutTest, ExportRecords) {
     rep.separator = ',';
     EXPECT_EQ(exportrecord(2, -1), "README,TXT,2000,6,15,91,12,30,44,\"WORK       \",Root,");
     EXPECT_EQ(exportrecord(7, -1), "NOTES,DOC,26,2,3,91,4,5,6,\"WORK       \",\\DOCS,TOOLS.ZIP");
+    // Texts from the disk that hold the separator or a quote are quoted,
+    // so every record keeps its number of fields.
+    filerec& file = cat.files[2];
+    diskrec& disk = cat.disks[diskof(file)];
+    const filerec kept = file;
+    const diskrec keptdisk = disk;
+    std::strcpy(file.name, "A,B");
+    std::memcpy(disk.name, "LAB\"EL,X   ", 11);
+    EXPECT_EQ(exportrecord(2, -1), "\"A,B\",TXT,2000,6,15,91,12,30,44,\"LAB\"\"EL,X   \",Root,");
     rep.quoteall = true;
-    rep.quote = "\"";
+    EXPECT_EQ(exportrecord(2, -1).substr(0, 12), "\"A,B\",\"TXT\",");
+    file = kept;
+    disk = keptdisk;
     rep.separator = ';';
     cfg.dupflag = 1;
     cfg.prsecs = 0;
@@ -206,12 +219,22 @@ TEST_F(LayoutTest, ExportFieldsAreQuotedWhenTheyMustBe) {
         {"", ',', false, ","},
         {nullptr, ',', true, ",\"\""},
         {"plain", '\t', true, "\t\"plain\""},
+        // Text that a spreadsheet would run as a formula gets a leading '.
+        {"=HYPERLINK(\"http://x\")", ',', false, ",\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+1", ',', false, ",'+1"},
+        {"@SUM(A1)", ';', true, ";\"'@SUM(A1)\""},
+        {"\rcmd", ',', false, ",'.cmd"},
+        {"\tcmd", '\t', false, "\t\"'\tcmd\""},
+        {"-1 and a=b", ',', false, ",-1 and a=b"},
+        // No control byte from a disk reaches the file.
+        {"a\x1b[2Jb\a", ',', false, ",a.[2Jb."},
     };
+    rep.exporting = true;
     for (const Case& c : cases) {
         rep.separator = c.separator;
         rep.quoteall = c.quoteall;
         testcon::take_stream();
-        expfield(c.text, 0);   // report text: the bytes as they are
+        expfield(c.text, 0);
         EXPECT_EQ(testcon::take_text(), c.written) << (c.text ? c.text : "(null)");
     }
 }
