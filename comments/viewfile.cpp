@@ -89,7 +89,10 @@ bool viewpath(uint16_t index, std::string& path) {
     const filerec& f = cat.files[index];
     std::string below = "\\";
     if (f.dir != 0) below = std::string(dirpath(f.dir)) + "\\";
-    below += std::string(f.name) + "." + f.ext;
+    // DOS names "README." and "README" alike; the drives know only the
+    // second.
+    below += f.name;
+    if (f.ext[0] != '\0') below += std::string(".") + f.ext;
     path = std::string(1, idrive.root[0][0]) + ":" + below;
     return staysondrive(f, below);
 }

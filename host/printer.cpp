@@ -5,6 +5,7 @@
 #include "host/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include "host/terminal.h"
 
 extern char** environ;
 
@@ -21,6 +25,62 @@ namespace {
 
 // The one printer command running; -1 when none.
 pid_t printer_pid = -1;
+
+// How often a wait on the printer looks for a break.
+constexpr int kBreakCheckMs = 50;
+
+// The pipe to the command, written without blocking: bytes the command
+// has not taken yet wait in `pending`.
+struct PrinterPipe {
+    int fd = -1;
+    std::string pending;
+    bool failed = false;
+    bool abandoned = false;   // the listing was broken off: nothing more is sent
+};
+// The pipe of the command running, when one is.
+PrinterPipe* printer_pipe = nullptr;
+
+// Sends what is pending until it is all gone (true), the command is gone
+// or the pipe failed (false, and `failed` sticks), or the user breaks off
+// (true, the rest still pending).
+bool drain(PrinterPipe& pipe) {
+    size_t sent = 0;
+    while (sent < pipe.pending.size() && !pipe.failed) {
+        ssize_t put = ::write(pipe.fd, pipe.pending.data() + sent, pipe.pending.size() - sent);
+        if (put > 0) {
+            sent += static_cast<size_t>(put);
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN) {
+            if (break_wanted()) break;
+            pollfd ready{pipe.fd, POLLOUT, 0};
+            poll(&ready, 1, kBreakCheckMs);
+            continue;
+        }
+        pipe.failed = true;
+    }
+    pipe.pending.erase(0, sent);
+    return !pipe.failed;
+}
+
+ssize_t pipe_write(void* cookie, const char* data, size_t n) {
+    auto& pipe = *static_cast<PrinterPipe*>(cookie);
+    if (pipe.abandoned) return static_cast<ssize_t>(n);
+    pipe.pending.append(data, n);
+    return drain(pipe) ? static_cast<ssize_t>(n) : -1;
+}
+
+// What the command has not taken yet is sent before the pipe closes,
+// unless the user breaks off.
+int pipe_close(void* cookie) {
+    auto* pipe = static_cast<PrinterPipe*>(cookie);
+    bool ok = pipe->abandoned || (drain(*pipe) && pipe->pending.empty());
+    ok = close(pipe->fd) == 0 && ok;
+    delete pipe;
+    printer_pipe = nullptr;
+    return ok ? 0 : -1;
+}
 
 // Starts `argv` with its standard input from `input`, its output and
 // messages to /dev/null, and the usual signal dispositions (the program
@@ -50,6 +110,31 @@ pid_t spawn(std::vector<char*>& argv, int input) {
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Grace given to the command of a listing broken off: time to take the
+// end of its input (lp queues what it got) before it is stopped.
+constexpr int kAbandonGraceMs = 2000;
+
+// Waits for the command to end; false unless it succeeded. A break during
+// the wait stops it, and so does the end of the grace for `abandoned`.
+bool wait_printer(bool abandoned) {
+    int status = 0;
+    bool stopped = false;
+    for (int waited_ms = 0;; waited_ms += kBreakCheckMs) {
+        pid_t ended = waitpid(printer_pid, &status, stopped ? 0 : WNOHANG);
+        if (ended < 0 && errno == EINTR) continue;
+        if (ended != 0) {
+            printer_pid = -1;
+            return !stopped && !abandoned && ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        if (break_wanted() || (abandoned && waited_ms >= kAbandonGraceMs)) {
+            kill(printer_pid, SIGTERM);
+            stopped = true;
+            continue;
+        }
+        poll(nullptr, 0, kBreakCheckMs);
+    }
 }
 
 }  // namespace
@@ -103,7 +188,13 @@ FILE* open_printer() {
     if (printer_pid != -1 || pipe2(ends, O_CLOEXEC) != 0) return nullptr;
     pid_t pid = spawn(argv, ends[0]);
     close(ends[0]);
-    FILE* stream = pid == -1 ? nullptr : fdopen(ends[1], "w");
+    FILE* stream = nullptr;
+    if (pid != -1 && fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK) == 0) {
+        auto* pipe = new PrinterPipe{ends[1], {}, false};
+        stream = fopencookie(pipe, "w", cookie_io_functions_t{nullptr, pipe_write, nullptr, pipe_close});
+        if (stream == nullptr) delete pipe;
+        else printer_pipe = pipe;
+    }
     if (stream == nullptr) {
         close(ends[1]);
         if (pid != -1) {
@@ -117,15 +208,11 @@ FILE* open_printer() {
     return stream;
 }
 
-bool close_printer(FILE* stream) {
-    bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
+bool close_printer(FILE* stream, bool abandon) {
+    if (abandon && printer_pipe != nullptr) printer_pipe->abandoned = true;
+    bool ok = abandon || (std::fflush(stream) == 0 && !std::ferror(stream));
     ok = std::fclose(stream) == 0 && ok;
-    int status = 0;
-    pid_t waited;
-    do waited = waitpid(printer_pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    printer_pid = -1;
-    return ok && waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return wait_printer(abandon) && ok;
 }
 
 }  // namespace host

@@ -12,10 +12,16 @@ namespace host {
 // such program, not executable, an unclosed quote in DKMPRN). The command
 // writes nowhere on the screen: its output and its messages go to
 // /dev/null.
+//
+// A command that stops reading never holds the program: while the pipe is
+// full, a break (Ctrl-C, SIGINT) ends the wait and what could not be sent
+// is kept for the next write, so the listing reaches its break question.
 FILE* open_printer();
 // Closes it and waits for the command; false when writing failed or the
-// command did not succeed.
-bool close_printer(FILE* stream);
+// command did not succeed. A break during the wait stops the command; with
+// `abandon` (a listing broken off) nothing more is sent, and a command
+// that has not ended within two seconds is stopped.
+bool close_printer(FILE* stream, bool abandon = false);
 
 // The words of a printer command: split at blanks and tabs; '...' and
 // "..." keep what they enclose together, a backslash keeps the next

@@ -287,4 +287,9 @@ void set_console(ConsoleBackend* backend) { installed = backend; }
 
 void set_break_flag(volatile uint16_t* flag) { break_flag = flag; }
 
+bool break_wanted() {
+    constexpr int ctrl_c = 3;
+    return (break_flag != nullptr && *break_flag != 0) || console().peekkey() == ctrl_c;
+}
+
 }  // namespace host

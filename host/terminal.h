@@ -48,5 +48,9 @@ ConsoleBackend& console();
 void set_console(ConsoleBackend* backend);
 // Where the break handler writes: SIGINT sets *flag to 1 from then on.
 void set_break_flag(volatile uint16_t* flag);
+// True when the user asked to break off: the break flag is up, or a
+// Ctrl-C is the next key (left for the console to take). For waits the
+// program cannot avoid, such as a printer command that stops reading.
+bool break_wanted();
 
 }  // namespace host

@@ -146,7 +146,7 @@ bool endstream(bool complete) {
     if (stream == nullptr || stream == stdout) return true;
     if (rep.printer) {
         rep.printer = false;
-        return host::close_printer(stream);
+        return host::close_printer(stream, !complete);
     }
     // A disk file not complete is dropped, and any old one stays.
     return !complete || file->commit();

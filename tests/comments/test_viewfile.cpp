@@ -138,6 +138,7 @@ TEST_F(Viewer, FatImagesAndTheirLabels) {
         {"another label", FAT + "fat12.img", "GAMES", "\\HELLO.TXT", "Wrong disk, label is FAT12 DISK  - hit any key"},
         {"an unlabelled disk is any disk", FAT + "unlabelled160.img", "GAMES", "\\ONE.TXT", "one"},
         {"the image a changer holds", FAT + "*.img", "FAT12 DISK", "\\HELLO.TXT", "hello, world"},
+        {"a file without an extension", FAT + "fat12.img", "FAT12 DISK", "\\README", "read me"},
     };
     for (const Case& c : cases) {
         fresh();
@@ -148,7 +149,8 @@ TEST_F(Viewer, FatImagesAndTheirLabels) {
         uint16_t sub = cut == 0 ? 0 : sample::subdir(disk, path.substr(0, cut).c_str());
         std::string file = path.substr(cut + 1);
         size_t dot = file.find('.');
-        uint16_t index = sample::file(file.substr(0, dot).c_str(), file.substr(dot + 1).c_str(), disk, sub);
+        std::string ext = dot == std::string::npos ? "" : file.substr(dot + 1);
+        uint16_t index = sample::file(file.substr(0, dot).c_str(), ext.c_str(), disk, sub);
         bool message = c.row14.find("hit any key") != std::string::npos;
         press({message ? " " : Keys(PF(10))});
         viewfile(index);
@@ -172,13 +174,13 @@ TEST_F(Viewer, PathsComeFromTheCatalogueAndStayOnTheDrive) {
         bool allowed;
     } cases[] = {
         {"the root", nullptr, "NAME", "EXT", "A:\\NAME.EXT", true},
-        {"no extension", nullptr, "README", "", "A:\\README.", true},
+        {"no extension", nullptr, "README", "", "A:\\README", true},
         {"a subdirectory", "\\GAMES\\CHESS", "NAME", "EXT", "A:\\GAMES\\CHESS\\NAME.EXT", true},
         {"a directory that climbs", "\\SUB\\..\\..", "SECRET", "TXT", "A:\\SUB\\..\\..\\SECRET.TXT", false},
-        {"a name that climbs", "\\SUB", "..", "", "A:\\SUB\\...", false},
+        {"a name that climbs", "\\SUB", "..", "", "A:\\SUB\\..", false},
         {"a slash in a directory", "\\SUB/../..", "SECRET", "TXT", "A:\\SUB/../..\\SECRET.TXT", false},
         {"a slash in a name", nullptr, "../SECRE", "TXT", "A:\\../SECRE.TXT", false},
-        {"a backslash in a name", "\\SUB", "..\\..", "", "A:\\SUB\\..\\...", false},
+        {"a backslash in a name", "\\SUB", "..\\..", "", "A:\\SUB\\..\\..", false},
         {"a backslash in an extension", nullptr, "X", "\\..", "A:\\X.\\..", false},
     };
     for (const Case& c : cases) {
@@ -204,7 +206,35 @@ TEST_F(Viewer, PathsComeFromTheCatalogueAndStayOnTheDrive) {
     std::memcpy(cat.files[index].name, "X\0/../.", 8);
     std::string path;
     EXPECT_TRUE(viewpath(index, path));
-    EXPECT_EQ(path, "A:\\X.");
+    EXPECT_EQ(path, "A:\\X");
+}
+
+TEST_F(Viewer, FilesOfADirectoryDriveByWhatTheirNamesLeadTo) {
+    scratch::Dir outer("dkmouter");
+    const std::string secret = outer.put("SHADOW", "not yours\n");
+    dir->put("INSIDE.TXT", "inside\n");
+    fs::create_symlink(secret, fs::path(dir->path()) / "OUT.TXT");
+    fs::create_symlink("INSIDE.TXT", fs::path(dir->path()) / "IN.TXT");
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* ext;
+        std::string shown;   // row 14, or the message on the last row
+        int row;
+    } cases[] = {
+        {"a file without an extension", "README", "", "no extension", 14},
+        {"a link to a file of the drive", "IN", "TXT", "inside", 14},
+        {"a link out of the drive", "OUT", "TXT", "File A:\\OUT.TXT not found - hit any key", 24},
+    };
+    dir->put("README", "no extension\n");
+    for (const Case& c : cases) {
+        testcon::start(1);
+        uint16_t index = sample::file(c.name, c.ext, 0, 0);
+        press({c.row == 24 ? " " : Keys(PF(10))});
+        viewfile(index);
+        EXPECT_EQ(testcon::pending(), 0u) << c.what;
+        EXPECT_EQ(at(c.row, 0), c.shown) << c.what;
+    }
 }
 
 TEST_F(Viewer, WhatCannotBeShown) {

@@ -5,8 +5,10 @@
 // B on the same catalogue.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/dbreader.h"
 #include "tests/e2e/programs.h"
@@ -149,6 +151,38 @@ TEST_F(PrintReports, SortedListingToADiskFileAndToThePrinter) {
     s->send("C-q");
     ASSERT_TRUE(s->wait_exit()) << s->screen();
     EXPECT_EQ(slurp(dir.path() + "/PRINTED.TXT"), LISTING);
+}
+
+// A printer command that takes nothing from its pipe: once the pipe is
+// full, Ctrl-C still reaches the break question, and the run goes on.
+TEST_F(PrintReports, APrinterCommandThatStopsReadingCanBeBrokenOff) {
+    Database db;
+    db.disks = {{"BIG", 1474560, 0, 900, 0, dosdate(1993, 1, 3), 'N'}};
+    db.dirs = {{0, "Root"}};
+    db.files = {entry("", "ID", 0, 0)};
+    for (int i = 0; i < 900; ++i)
+        db.files.push_back(entry("F" + std::to_string(1000 + i), "DAT", 0, 0, static_cast<uint32_t>(i),
+                                 dosdate(1992, 2, 2), dostime(2, 2, 2), "a comment to make the line longer"));
+    write_database(dir.path() + "/DISKOMAT.DIR", db);
+    auto s = start("DKMPRN='sleep 60'");
+    s->type("P");
+    ASSERT_TRUE(s->wait_for("ESC to abort:")) << s->screen();
+    s->send("Enter");
+    ASSERT_TRUE(s->wait_for("RETURN for unsorted")) << s->screen();
+    s->send("Enter");
+    ASSERT_TRUE(s->wait_for("(P/S/D/E)?")) << s->screen();
+    s->type("P");
+    ASSERT_TRUE(s->wait_for("Ready printer - hit any key")) << s->screen();
+    s->send("Space");
+    // Some 100 KB for a pipe that holds 64 KB: by now the listing waits
+    // on the full pipe.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    s->send("C-c");
+    ASSERT_TRUE(s->wait_for("Abort printing (Y/N)?", 10)) << s->screen();
+    s->type("y");
+    menu(*s);
+    s->send("C-q");
+    EXPECT_TRUE(s->wait_exit()) << s->screen();
 }
 
 TEST_F(PrintReports, APrinterCommandThatDoesNotExist) {
