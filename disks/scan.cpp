@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/settings.h"
@@ -230,9 +232,10 @@ bool listdir(const SearchSpec& where, std::vector<host::DirEntry>& entries) {
 }
 
 // FILEDIRX in file or subdirectory mode over the entries already listed;
-// *end as FILEDIRX gives it.
+// *end as FILEDIRX gives it. In subdirectory mode `places`, when given,
+// receives where each subdirectory named lies on the disk.
 char* search(const char* spec, const SearchSpec& where, const std::vector<host::DirEntry>& entries, FindMode mode,
-             int show, ScanEnd* end) {
+             int show, ScanEnd* end, std::vector<uint64_t>* places = nullptr) {
     bool subdirs = mode == FindMode::subdirs;
     auto* found = static_cast<char*>(zalloc(2));
     if (found == nullptr) return outofmemory();
@@ -252,6 +255,7 @@ char* search(const char* spec, const SearchSpec& where, const std::vector<host::
         if (subdirs) {
             names += name;
             names += '\0';
+            if (places) places->push_back(entry.place);
             continue;
         }
         found[0] = 'F';
@@ -301,6 +305,17 @@ constexpr size_t WORKSTRING = 255;
 
 void walkerror() { putmsg("Out of memory in routine dkmifl", 0); }
 
+// What one walk over a disk keeps: the directories it has read, by where
+// they lie on the disk, so that each is read once however many entries
+// lead to it (a crafted image can make every level of a tree point twice at
+// the next: 2^40 paths for 40 levels); and the subdirectories left out, so
+// that the reason is said once.
+struct Walk {
+    std::unordered_set<uint64_t> read;
+    unsigned toolong = 0;      // subdirectories whose path would not fit
+    unsigned again = 0;        // entries that lead to a directory already read
+};
+
 // How entering one subdirectory went: `stop` when this level's remaining
 // subdirectories must be left (a limit met here, or no memory), `below` how
 // the walk of the subdirectory itself ended.
@@ -311,13 +326,17 @@ struct SubdirEnd {
 constexpr SubdirEnd TABLE_FULL{true, ScanEnd::table_full};
 constexpr SubdirEnd NO_MEMORY{true, ScanEnd::cut_short};
 
+ScanEnd walkdir(const char* path, int show, Walk& walk);
+
 // Enters one subdirectory found in `path`.
-SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
+SubdirEnd entersubdir(const std::string& path, const char* name, int show, Walk& walk) {
     std::string sub = path + name;
     if (sub.size() + 1 + 3 >= WORKSTRING) {
-        pagerline();
-        scrname(sub.c_str(), 1);
-        scrline(" - path too long, not entered", 1);
+        if (walk.toolong++ == 0) {
+            pagerline();
+            scrname(sub.c_str(), 1);
+            scrline(" - path too long, not entered", 1);
+        }
         return {};
     }
     if (!show) {
@@ -344,13 +363,26 @@ SubdirEnd entersubdir(const std::string& path, const char* name, int show) {
     }
     sub += '\\';
     if (show && brkflag) return {};
-    ScanEnd below = dkmifl(sub.c_str(), show);
+    ScanEnd below = walkdir(sub.c_str(), show, walk);
     return {below == ScanEnd::table_full, below};
 }
 
-}  // namespace
+// Says once, at the end of the walk, what was left out.
+void leftout(const Walk& walk) {
+    if (walk.toolong > 1) {
+        std::snprintf(msgbuf, sizeof msgbuf, "Subdirectories with a path too long, not entered: %u", walk.toolong);
+        pagerline();
+        scrline(msgbuf, 1);
+    }
+    if (walk.again > 0) {
+        std::snprintf(msgbuf, sizeof msgbuf, "Subdirectories that lead to a directory already read, not entered: %u",
+                      walk.again);
+        pagerline();
+        scrline(msgbuf, 1);
+    }
+}
 
-ScanEnd dkmifl(const char* path, int show) {
+ScanEnd walkdir(const char* path, int show, Walk& walk) {
     std::string where = path;
     std::string spec = where + "*.*";
     // One listing serves both searches of the directory; it is let go
@@ -378,19 +410,37 @@ ScanEnd dkmifl(const char* path, int show) {
     // A full table ends the whole walk (nothing more fits, and the limit is
     // said once); low memory ends only this directory's files.
     if (end == ScanEnd::table_full) return end;
-    HeapText names(search(spec.c_str(), at, entries, FindMode::subdirs, show, nullptr));
+    std::vector<uint64_t> places;
+    HeapText names(search(spec.c_str(), at, entries, FindMode::subdirs, show, nullptr, &places));
     std::vector<host::DirEntry>().swap(entries);
     if (names == nullptr) {
         walkerror();
         return ScanEnd::cut_short;
     }
-    for (const char* name = names.get(); *name != '\0'; name += std::strlen(name) + 1) {
-        SubdirEnd entered = entersubdir(where, name, show);
+    std::unordered_set<std::string> named;   // a name given twice is one directory
+    size_t i = 0;
+    for (const char* name = names.get(); *name != '\0'; name += std::strlen(name) + 1, ++i) {
+        uint64_t place = i < places.size() ? places[i] : 0;
+        if (!named.insert(name).second) continue;
+        if (place != 0 && !walk.read.insert(place).second) {
+            ++walk.again;
+            continue;
+        }
+        SubdirEnd entered = entersubdir(where, name, show, walk);
         if (entered.below != ScanEnd::complete) end = entered.below;
         if (entered.stop) {
             if (end == ScanEnd::complete) end = ScanEnd::cut_short;
             break;
         }
     }
+    return end;
+}
+
+}  // namespace
+
+ScanEnd dkmifl(const char* path, int show) {
+    Walk walk;
+    ScanEnd end = walkdir(path, show, walk);
+    leftout(walk);
     return end;
 }

@@ -34,6 +34,10 @@ struct DirEntry {
     uint16_t date = 0;     // DOS packed
     uint16_t time = 0;     // DOS packed
     uint32_t size = 0;
+    // For a directory: where its own entries lie on the disk (an extent,
+    // a first cluster, an inode), so that two entries leading to one
+    // directory can be told; 0 when not known.
+    uint64_t place = 0;
 };
 
 // Outcome of a label write.

@@ -332,7 +332,8 @@ bool FatVolume::list(const std::string& dir, std::vector<DirEntry>& out) const {
     if (!read_dir(cluster, raw)) return false;
     std::vector<Entry> entries;
     entries_of(raw, entries);
-    for (const Entry& e : entries) out.push_back(DirEntry{e.name, e.attr, e.date, e.time, e.size});
+    for (const Entry& e : entries)
+        out.push_back(DirEntry{e.name, e.attr, e.date, e.time, e.size, e.attr & ATTR_DIRECTORY ? e.cluster : 0});
     return true;
 }
 

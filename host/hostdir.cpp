@@ -271,6 +271,7 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
         }
         if (attr == ATTR_ARCHIVE && read_only_for_us(dfd, n, es, root)) attr |= ATTR_READONLY;
         out.push_back(entry_from(listing->dos()[i], es, attr));
+        if (attr == ATTR_DIRECTORY) out.back().place = es.st_ino;
     }
     closedir(d);
     // The walk goes on into this directory's subdirectories: their paths

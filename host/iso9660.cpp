@@ -166,7 +166,8 @@ bool IsoVolume::list(const std::string& dir, std::vector<DirEntry>& out) const {
     std::vector<Record> records;
     if (!split_below_root(dir, parts) || !find_dir(parts, where) || !read_dir(where, records)) return false;
     for (const Record& r : records)
-        out.push_back(DirEntry{r.name, r.attr, r.date, r.time, static_cast<uint32_t>(std::min<uint64_t>(r.size, 0xFFFFFFFFu))});
+        out.push_back(DirEntry{r.name, r.attr, r.date, r.time, static_cast<uint32_t>(std::min<uint64_t>(r.size, 0xFFFFFFFFu)),
+                               r.attr & ATTR_DIRECTORY ? r.extents.front().offset : 0});
     return true;
 }
 

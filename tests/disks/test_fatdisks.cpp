@@ -183,15 +183,16 @@ TEST_F(FatTest, DirectoryLeadingBackIntoItselfIsWalkedOnce) {
     testcon::keys({' ', 'q'});
     diskadd(AddMode::disks);
     ASSERT_EQ(cat.nv, 1);
-    EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\LOOP", "\\LOOP\\BACK"}));
+    EXPECT_EQ(dirpaths(), (std::vector<std::string>{"Root", "\\LOOP"}));
     std::vector<std::string> inloop;
     for (const Entry& e : entries())
         if (e.dir == 1 && e.ext != "ID") inloop.push_back(e.name);
     std::vector<std::string> expected;
     for (int i = 1; i <= 20; ++i) expected.push_back((i < 10 ? "F0" : "F") + std::to_string(i));
     EXPECT_EQ(inloop, expected);
-    // BACK is its own ancestor: the volume cannot list it, and says so.
-    EXPECT_NE(output().find("Unable to read directory A:\\LOOP\\BACK\\\n"), std::string::npos);
+    // BACK leads to LOOP again: it is not entered, and the walk says so.
+    EXPECT_NE(output().find("Subdirectories that lead to a directory already read, not entered: 1\n"),
+              std::string::npos);
 }
 
 TEST_F(FatTest, LabelWrittenOnUnlabelledAndChangedOnLabelled) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "library/library.h"
+#include "tests/support/isodisc.h"
 
 namespace disktest {
 namespace {
@@ -328,6 +329,68 @@ TEST_F(ScanTest, DirectoryTooDeepForAPathIsNotEntered) {
             EXPECT_EQ(std::find(dirs.begin(), dirs.end(), dos + "\\ABCDEFGH"), dirs.end());
             std::vector<Entry> all = entries();
             EXPECT_NE(std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.name == "LAST"; }), all.end());
+        }
+    }
+}
+
+size_t count(const std::string& what, const std::string& in) {
+    size_t n = 0;
+    for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Crafted CD-ROM images whose directories are reached by many entries: a
+// tree of 40 levels whose every level names the next twice (2^40 paths),
+// and a chain too deep for a path that ends in 30 subdirectories. Each
+// directory is read once, and what is left out is said once.
+TEST_F(ScanTest, EachDirectoryOfACraftedImageIsWalkedOnce) {
+    using isodisc::Rec;
+    constexpr uint32_t kFile = 250, kDir = isodisc::kSector, kDirFlag = 2;
+    isodisc::Disc shared(256);
+    for (uint32_t level = 0; level < 40; ++level) {
+        uint32_t lba = 20 + level, next = lba + 1;
+        shared.dir(lba, level == 0 ? lba : lba - 1,
+                   {Rec{"A", next, kDir, kDirFlag}, Rec{"B", next, kDir, kDirFlag}, Rec{"F.TXT;1", kFile, 1}});
+    }
+    shared.dir(60, 59, {Rec{"LAST.TXT;1", kFile, 1}});
+
+    constexpr uint32_t kChain = 123;   // "\A" that many times still fits a path
+    isodisc::Disc deep(512);
+    for (uint32_t level = 0; level < kChain; ++level)
+        deep.dir(20 + level, level == 0 ? 20 : 19 + level, {Rec{"A", 21 + level, kDir, kDirFlag}});
+    std::vector<Rec> ends;
+    for (uint32_t i = 0; i < 30; ++i) {
+        ends.push_back(Rec{"D" + std::to_string(10 + i), 300 + i, kDir, kDirFlag});
+        deep.dir(300 + i, 20 + kChain, {});
+    }
+    deep.dir(20 + kChain, 19 + kChain, ends);
+
+    struct Case {
+        const char* what;
+        const isodisc::Disc& disc;
+        uint16_t subdirs;      // read, and recorded: Root included
+        const char* said;
+    } cases[] = {
+        {"every level named twice", shared, 41, "Subdirectories that lead to a directory already read, not entered: 40\n"},
+        {"too deep for a path", deep, 1 + kChain, "Subdirectories with a path too long, not entered: 30\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string image = (root / "crafted.iso").string();
+        std::ofstream(image, std::ios::binary) << c.disc.img;
+        mapdrive('A', image);
+        for (int show : {0, 1}) {
+            tables(3000, 600, 300);
+            testcon::start(0);
+            for (int i = 0; i < 20; ++i) testcon::keys({' '});   // the pager's pauses
+            ScanEnd end = show ? dkmifl("A:\\", 1) : record();
+            std::string out = output();
+            EXPECT_EQ(end, ScanEnd::complete);
+            EXPECT_NE(out.find(c.said), std::string::npos) << out;
+            if (!show) EXPECT_EQ(cat.ns, c.subdirs);
+            // The listing heads each directory read with its search spec.
+            if (show) EXPECT_EQ(count("*.*\n", out) - count("No files found in ", out), c.subdirs) << out;
+            EXPECT_LE(count(" - path too long, not entered", out), 1u);
         }
     }
 }
