@@ -3,6 +3,8 @@
 #include "core/catalog.h"
 #include "core/names.h"
 
+#include "tests/support/caseprint.h"
+
 namespace {
 
 struct MergeCase {
@@ -10,6 +12,9 @@ struct MergeCase {
     const char* base;
     const char* expected;
 };
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << caseprint::text(c.over) << " over " << caseprint::text(c.base);
+}
 
 class MergeSpec : public ::testing::TestWithParam<MergeCase> {};
 
@@ -53,6 +58,9 @@ struct DefCase {
     const char* dflt;
     const char* expected;
 };
+void PrintTo(const DefCase& c, std::ostream* os) {
+    *os << caseprint::text(c.typed) << " over " << caseprint::text(c.current) << " default " << caseprint::text(c.dflt);
+}
 
 class DefName : public ::testing::TestWithParam<DefCase> {};
 

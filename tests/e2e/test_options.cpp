@@ -6,6 +6,7 @@
 
 #include "tests/e2e/programs.h"
 #include "tests/e2e/tmux.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct OptionCase {
     const char* option;
     const char* starts;   // what the text begins with
 };
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.option; }
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
 

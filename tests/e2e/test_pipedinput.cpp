@@ -6,6 +6,7 @@
 
 #include "tests/e2e/programs.h"
 #include "tests/e2e/tmux.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct PipedCase {
     const char* keys;      // after the start-up's two Enters
     const char* stderr_says;
 };
+void PrintTo(const PipedCase& c, std::ostream* os) { *os << "keys " << caseprint::text(c.keys); }
 
 class PipedInput : public ::testing::TestWithParam<PipedCase> {};
 

@@ -18,6 +18,7 @@
 #include "tests/e2e/tmux.h"
 #include "tests/support/sample.h"
 #include "tests/support/testconsole.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ struct Mode {
     const char* display;
     unsigned config;
 };
+void PrintTo(const Mode& m, std::ostream* os) { *os << "mode " << m.display; }
 
 class SplitScreen : public ::testing::TestWithParam<Mode> {};
 

@@ -6,6 +6,7 @@
 
 #include "host/fat.h"
 #include "tests/host/test_fat_support.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Fixture {
     const char* name;
     host::FatType type;
 };
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
 
 std::unique_ptr<host::FatVolume> open_fixture(const std::string& name, bool writable = false) {
     return host::FatVolume::open(host::memory_source(fatfix::image_bytes(name), writable));

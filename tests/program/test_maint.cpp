@@ -15,6 +15,7 @@
 #include "host/memory.h"
 #include "tests/support/sample.h"
 #include "tests/support/testconsole.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -176,6 +177,9 @@ struct RenameCase {
     const char* expect_name;   // disk 0's name afterwards
     const char* expect_text;   // somewhere on the screen
 };
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << "keys " << caseprint::text(c.keys) << (c.upcase ? " upper case" : " as typed");
+}
 
 class Rename : public ThreeDisks, public ::testing::WithParamInterface<RenameCase> {};
 

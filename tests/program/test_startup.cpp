@@ -12,6 +12,7 @@
 #include "program/program.h"
 #include "host/clock.h"
 #include "tests/support/testconsole.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct CommandLineCase {
     bool namegiven;
     const char* message;   // shown on the screen, or ""
 };
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << "arguments " << caseprint::words(c.args); }
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {
 protected:

@@ -14,6 +14,7 @@
 #include "split/split.h"
 #include "tests/support/sample.h"
 #include "tests/support/testconsole.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ struct MoveCase {
     std::vector<uint16_t> keys;
     int x, y;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.disks << " disks, keys";
+    for (uint16_t k : c.keys) *os << " " << k;
+}
 
 class Moves : public Screen, public ::testing::WithParamInterface<MoveCase> {};
 

@@ -11,6 +11,7 @@
 #include "core/catalog.h"
 #include "split/split.h"
 #include "tests/support/testconsole.h"
+#include "tests/support/caseprint.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct NamesCase {
     const char* second;
     const char* message;   // on the screen, or ""
 };
+void PrintTo(const NamesCase& c, std::ostream* os) { *os << "arguments " << caseprint::words(c.args); }
 
 class Names : public ::testing::TestWithParam<NamesCase> {
 protected:
