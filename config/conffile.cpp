@@ -12,10 +12,10 @@
 #include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
-#include "disks/disks.h"
+#include "console/drivecheck.h"
 #include "host/ascii.h"
 #include "host/files.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 
 char* cnfname = nullptr;
 

@@ -1,7 +1,7 @@
 // Configuration: defaults, the configuration file, the dialog, the colour
-// dialog. The settings themselves are in core/settings.h. The dialog sets
-// the settings of every subsystem and reloads the database, so config/
-// stands above dbfile/, disks/, library/ and reports/ and may call them.
+// dialog and the indexing drives question. The settings themselves are in
+// core/settings.h. config/ calls only the catalogue model, the console and
+// the host: the program loads the database the configuration names.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +22,20 @@ void confdefaults();
 int getconf(const char* name);
 // Writes it; 0 on success.
 int putconf(const char* name);
-// The configuration start-up and dialog: at start-up (file, tables,
-// database), the O command, the save question after a macro change, and
-// the ^G command (another configuration with its database).
+// The configuration start-up and dialog: at start-up (file, tables), the O
+// command, the save question after a macro change, and the ^G command
+// (another configuration, and the database named after it). True when the
+// database is now to be loaded (start-up and ^G once the file was read);
+// the name-given flag then still says whether to ask for its name.
 enum class ConfMode { startup, options, macrosave, reload };
-void confmenu(ConfMode mode);
+bool confmenu(ConfMode mode);
 // Asks for a configuration file name and merges the answer over
 // cnfname (an empty answer keeps it). Returns cnfname, which stays
 // owned by prog, or null when the user pressed ESC (abortflag set).
 char* confname();
 void colordlg();
+// Asks for both indexing drives.
+void getdrives();
 
 // The file's parts without the screen work around them (getconf and putconf
 // add the messages and the console updates).

@@ -1,7 +1,8 @@
 // The configuration dialog: start-up (defaults, the file, the catalogue
-// tables, the database), the O command's display and questions, the save
-// offer after a macro change, and the reading of a named configuration with
-// its database. Whenever the limits change, the catalogue tables follow.
+// tables), the O command's display and questions, the save offer after a
+// macro change, and the reading of a named configuration. Whenever the
+// limits change, the catalogue tables follow; loading the database that
+// goes with the configuration is the program's part.
 #include <cstdio>
 
 #include "config/config.h"
@@ -9,10 +10,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/names.h"
-#include "dbfile/dbfile.h"
-#include "disks/disks.h"
-#include "library/library.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 
 namespace {
 
@@ -53,7 +51,7 @@ char showconf() {
     int extracted = 0;
     for (int i = 0; i < NLIBTYPES; ++i) {
         if (!cfg.libextract[i]) continue;
-        scrfield(4, libtypes[i].ext, 1);
+        scrfield(4, libtypenames[i], 1);
         ++extracted;
     }
     char libdefault = 'S';
@@ -184,7 +182,7 @@ void asklibraries(char libdefault) {
         if (answer == 'S') {
             for (int i = 0; i < NLIBTYPES; ++i) {
                 scrputs("Extract from ", 1);
-                scrputs(libtypes[i].ext, 1);
+                scrputs(libtypenames[i], 1);
                 scrputs(": ", 1);
                 cfg.libextract[i] = static_cast<uint16_t>(yesno(cfg.libextract[i]));
             }
@@ -312,16 +310,11 @@ bool fittables(ConfMode mode, Limits& remembered) {
     return false;
 }
 
-void finalaction(ConfMode mode) {
-    if (mode == ConfMode::startup) {
-        getdkm();
-    } else if (mode == ConfMode::options || mode == ConfMode::macrosave) {
-        scrputs("\nDo you want to save configuration info? ", 1);
-        if (yesno(0)) {
-            confname();
-            if (!abortflag) putconf(cnfname);
-        }
-    } else if (mode == ConfMode::reload) {
+// The end of the dialog; true when the database is to be loaded now.
+bool finalaction(ConfMode mode) {
+    if (mode == ConfMode::startup) return true;
+    if (mode == ConfMode::reload) {
+        // The database named after the configuration, loaded without asking.
         char* dbname = mergespec(".DIR", cnfname);
         if (dbname != nullptr) {
             dkmfree(cat.dbname);
@@ -329,14 +322,20 @@ void finalaction(ConfMode mode) {
         }
         cat.namegiven = true;
         cat.unsaved = false;
-        getdkm();
+        return true;
+    }
+    scrputs("\nDo you want to save configuration info? ", 1);
+    if (yesno(0)) {
+        confname();
+        if (!abortflag) putconf(cnfname);
     }
     cat.namegiven = false;
+    return false;
 }
 
 }  // namespace
 
-void confmenu(ConfMode mode) {
+bool confmenu(ConfMode mode) {
     Limits remembered = currentlimits();
     enum { DISPLAY, ENDSTEP, FINAL } step = DISPLAY;
     switch (mode) {
@@ -391,8 +390,7 @@ void confmenu(ConfMode mode) {
             }
             step = FINAL;
         }
-        finalaction(mode);
-        return;
+        return finalaction(mode);
     }
 }
 

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/settings.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 
 void confdefaults() {
     con.rawmode = 0;

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+const char* const libtypenames[NLIBTYPES] = {"ARC", "ARK", "PAK", "PKA", "LBR", "LZH", "LZS", "ZIP", "ZOO"};
+
 Settings cfg;
 IndexDrives idrive = {{"A:\\", "A:\\"}, {"A:\\*.*", "A:\\*.*"}};
 

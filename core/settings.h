@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
-constexpr int NLIBTYPES = 9;   // ARC, ARK, PAK, PKA, LBR, LZH, LZS, ZIP, ZOO
+constexpr int NLIBTYPES = 9;
+// The extensions of the library files the configuration may open, in the
+// order of cfg.libextract (and of the readers' table).
+extern const char* const libtypenames[NLIBTYPES];
 
 // One entry of a file-specification list (the exception list and the lists
 // the selection reads): name and extension as split for matching.

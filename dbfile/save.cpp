@@ -17,7 +17,7 @@
 #include "core/catalog.h"
 #include "core/names.h"
 #include "dbfile/dbfile.h"
-#include "disks/disks.h"
+#include "console/drivecheck.h"
 #include "host/dospath.h"
 #include "host/files.h"
 

@@ -1,11 +1,11 @@
-// Disks and volumes: adding disks, the directory scan, volume labels, the
-// drive check and the indexing drives. The scan hands library files to
+// Disks and volumes: adding disks, the directory scan and volume labels. The scan hands library files to
 // library/; disks/ may call it, the catalogue model, the console
 // and the host.
 #pragma once
 
 #include <cstdint>
 
+#include "console/drivecheck.h"
 #include "core/limits.h"
 
 // What a FILEDIRX search looks for; the value is the DOS attribute it
@@ -21,14 +21,6 @@ enum class AddMode { disks, dummy, list };
 // enters it.
 extern uint16_t curdir;
 
-// 0 when the drive of `path` answered; 1 when the user cancelled or the
-// drive does not exist.
-int chkdrive(const char* path);
-// The read-error question for drive `letter`: the message and "Hit Y to
-// retry, N to cancel operation: "; true for Y.
-bool retrydrive(char letter);
-// Asks for both indexing drives.
-void getdrives();
 // One directory search: records (show 0) or lists (show 1) files, collects
 // subdirectory names, or looks up the label. The result is a heap block the
 // caller frees with dkmfree. A directory that cannot be read is reported
@@ -48,7 +40,6 @@ void diskadd(AddMode mode);
 // Main-menu commands of this subsystem.
 void labelcmd();    // L: label the disk in the first indexing drive
 void dircmd();      // ^D: list a directory or the whole disk
-void drivescmd();   // I: choose the indexing drives, menu letters rewritten
 
 // Inside the subsystem: writes the directory marker of directory `dir` for
 // the disk being added; false (after the limit message) when the file table

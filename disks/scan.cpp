@@ -187,7 +187,7 @@ ScanEnd recordfile(const host::DirEntry& entry, const std::string& name, const c
     }
     int row = libfind(f.ext);
     if (row < 0 || !cfg.libextract[row]) return ScanEnd::complete;
-    if (libtypes[row].reader(spec, entry.name.c_str()) == ScanEnd::complete) return ScanEnd::complete;
+    if (libreaders[row](spec, entry.name.c_str()) == ScanEnd::complete) return ScanEnd::complete;
     // A reader stops at the file limit (which leaves one entry free) or
     // for low memory.
     return cat.nf + 1 >= limit ? ScanEnd::table_full : ScanEnd::cut_short;

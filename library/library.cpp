@@ -17,14 +17,12 @@
 #include "core/names.h"
 #include "library/reader.h"
 
-const libtype libtypes[NLIBTYPES] = {
-    {"ARC", arcadd}, {"ARK", arcadd}, {"PAK", arcadd}, {"PKA", arcadd}, {"LBR", lbradd},
-    {"LZH", lzhadd}, {"LZS", lzhadd}, {"ZIP", zipadd}, {"ZOO", zooadd},
-};
+// ARC, ARK, PAK, PKA, LBR, LZH, LZS, ZIP, ZOO
+const libreader libreaders[NLIBTYPES] = {arcadd, arcadd, arcadd, arcadd, lbradd, lzhadd, lzhadd, zipadd, zooadd};
 
 int libfind(const char* ext) {
     for (int row = 0; row < NLIBTYPES; ++row)
-        if (std::strcmp(libtypes[row].ext, ext) == 0) return row;
+        if (std::strcmp(libtypenames[row], ext) == 0) return row;
     return -1;
 }
 

@@ -13,11 +13,8 @@
 // stopped it.
 using libreader = ScanEnd (*)(const char* spec, const char* name);
 
-struct libtype {
-    char ext[4];
-    libreader reader;
-};
-extern const libtype libtypes[NLIBTYPES];
+// The reader of each library type, in the order of libtypenames.
+extern const libreader libreaders[NLIBTYPES];
 
 // Row of the type table for an extension, or -1.
 int libfind(const char* ext);

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "program/maintcmds.h"
+#include "program/program.h"
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
 #include "host/shell.h"
@@ -98,7 +99,7 @@ void configandloadcmd() {
     }
     // confname takes the answer into cnfname itself; null means ESC.
     if (confname() == nullptr) return;
-    confmenu(ConfMode::reload);
+    configure(ConfMode::reload);
 }
 
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }

@@ -1,7 +1,7 @@
 // diskomat: the disk cataloguer. Start-up prepares the console, the clock,
-// the file names and the keyboard macros, hands over to the configuration
-// start-up (which allocates the catalogue and loads the database), then runs
-// the main menu until the user quits.
+// the file names and the keyboard macros, runs the configuration start-up
+// (which allocates the catalogue) and loads the database, then runs the
+// main menu until the user quits.
 #include "config/config.h"
 #include "console/console.h"
 #include "program/commands.h"
@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     startup(argc, argv);
     kbmacros(MacroMode::preset);
-    confmenu(ConfMode::startup);
+    configure(ConfMode::startup);
     // The configuration may ask for more rows than were checked at start.
     sizewarning();
     mainloop();

@@ -1,10 +1,11 @@
 // The maintenance commands of the main menu that change the catalogue
 // without reading a disk's files: remove disks (R), clear everything (^R),
-// rename a disk (N, ^N).
+// rename a disk (N, ^N), and the choice of the indexing drives (I).
 #include "program/maintcmds.h"
 
 #include <cstring>
 
+#include "config/config.h"
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/maint.h"
@@ -87,4 +88,17 @@ void renamecmd(NameCase typed) {
     scrputs(newname, 1);
     scrputs(" in database.\n", 1);
     cat.unsaved = true;
+}
+
+void drivescmd() {
+    getdrives();
+    if (cfg.expert) return;
+    // The menu stays on the screen: put the new letters into its lines.
+    scrgoto(34, 7, 1);
+    scrputc(static_cast<uint8_t>(cfg.drive1), 1);
+    scrputs(", ", 1);
+    scrputc(static_cast<uint8_t>(cfg.drive2), 1);
+    const char first[2] = {cfg.drive1, '\0'};
+    scrgoto(35, 8, 1);
+    scrputhl(first);
 }

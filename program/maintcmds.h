@@ -7,3 +7,4 @@ enum class NameCase { upper, mixed };
 void removecmd();                 // R
 void clearcmd();                  // ^R
 void renamecmd(NameCase typed);   // N and ^N
+void drivescmd();                 // I: the indexing drives, the menu's letters rewritten

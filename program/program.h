@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "config/config.h"
+
 
 // Start-up up to the configuration: screen mode, banner and pause, date
 // check, default names, command line.
@@ -13,3 +15,6 @@ void banner_pause();
 bool date_is_sane();
 void default_names();
 void scan_command_line(int argc, char** argv);
+// The configuration dialog in `mode`, then the database it names loaded
+// when it says so (start-up, ^G).
+void configure(ConfMode mode);

@@ -130,3 +130,8 @@ void startup(int argc, char** argv) {
     default_names();
     scan_command_line(argc, argv);
 }
+
+void configure(ConfMode mode) {
+    if (confmenu(mode)) getdkm();
+    cat.namegiven = false;
+}

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "core/catalog.h"
-#include "disks/disks.h"
+#include "console/drivecheck.h"
 #include "host/files.h"
 #include "host/printer.h"
 #include "reports/pages.h"

@@ -22,7 +22,7 @@
 #include "core/settings.h"
 #include "host/files.h"
 #include "reports/qsortidx.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 
 // The seven reports of the main menu, numbered as their listings know them.
 enum class ReportMode : uint16_t { find, quickfind, zippy, print, backups, duplicates, unique };

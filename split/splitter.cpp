@@ -18,7 +18,7 @@
 #include "core/catalog.h"
 #include "core/names.h"
 #include "dbfile/dbfile.h"
-#include "disks/disks.h"
+#include "console/drivecheck.h"
 #include "host/files.h"
 #include "reports/reports.h"
 #include "reports/text.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "confsetup.h"
+#include "tests/support/confsetup.h"
 #include "config/config.h"
 #include "console/console.h"
 #include "tests/support/testconsole.h"

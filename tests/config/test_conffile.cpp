@@ -5,12 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "confsetup.h"
+#include "tests/support/confsetup.h"
 #include "config/config.h"
 #include "core/settings.h"
 #include "console/console.h"
 #include "host/files.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 #include "tests/support/testconsole.h"
 
 using conftest::fresh;

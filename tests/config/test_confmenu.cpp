@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "confsetup.h"
+#include "tests/support/confsetup.h"
 #include "config/config.h"
 #include "core/settings.h"
 #include "console/console.h"
@@ -17,12 +17,15 @@
 #include "dbfile/dbfile.h"
 #include "core/names.h"
 #include "host/memory.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 #include "tests/support/testconsole.h"
 
 using conftest::fresh;
 
 namespace {
+
+using conftest::catalogue;
+using conftest::usename;
 
 // One answer per question, in the order asked; a question the dialog must
 // skip gets an empty answer.
@@ -38,19 +41,6 @@ struct Answers {
                category + style + expert + pfibm + exceptions + screen + colours;
     }
 };
-
-void usename(const std::string& name) {
-    dkmfree(cnfname);
-    cnfname = strsave(name.c_str());
-}
-
-// Tables for the limits in force, holding `disks` disks.
-void catalogue(uint16_t disks) {
-    freetabs();
-    ASSERT_TRUE(alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks));
-    initroot();
-    cat.nv = disks;
-}
 
 // The O command: make changes, do not read a file, answer the questions,
 // then no more changes; `after` answers what follows (the save question).
@@ -468,28 +458,6 @@ TEST(ConfMenu, ReadingAFileFromTheDialog) {
     EXPECT_EQ(std::string(cnfname), dir + "WIDE.CNF");
 }
 
-TEST(ConfMenu, StartUpWithAFileAsksNothingAndAllocates) {
-    std::string dir = conftest::tempdir();
-    fresh(0);
-    cfg.maxfiles = 500;
-    conftest::writefile(dir + "START.CNF", confbytes());
-    freetabs();
-    usename(dir + "START.CNF");
-    dkmfree(cat.dbname);
-    cat.dbname = strsave((dir + "START.DIR").c_str());
-    cat.namegiven = true;
-    testcon::take_stream();
-    testcon::keys({' '});   // the database file is not there: its message waits
-    confmenu(ConfMode::startup);
-    EXPECT_EQ(testcon::pending(), 0u);
-    std::string s = testcon::stream();
-    EXPECT_NE(s.find("Configuration initialized from file " + dir + "START.CNF"), std::string::npos);
-    EXPECT_NE(s.find("File " + dir + "START.DIR not found"), std::string::npos);
-    EXPECT_EQ(s.find("Do you want"), std::string::npos);
-    EXPECT_EQ(cat.cap_files, 500);
-    EXPECT_FALSE(cat.namegiven);
-}
-
 TEST(ConfMenu, StartUpWithoutAFileRunsTheDialogAndOffersToSave) {
     std::string dir = conftest::tempdir();
     fresh(0);
@@ -505,29 +473,6 @@ TEST(ConfMenu, StartUpWithoutAFileRunsTheDialogAndOffersToSave) {
     EXPECT_FALSE(cat.namegiven);
     EXPECT_TRUE(tables_exist());
     EXPECT_EQ(conftest::readfile(dir + "NEW.CNF"), confbytes());
-}
-
-TEST(ConfMenu, NamedConfigurationLoadsTheDatabaseOfTheSameName) {
-    std::string dir = conftest::tempdir();
-    fresh(0);
-    cfg.maxfiles = 1234;
-    conftest::writefile(dir + "WORK.CNF", confbytes());
-    fresh(0);
-    catalogue(4);
-    cat.unsaved = true;
-    usename(dir + "WORK.CNF");
-    testcon::take_stream();
-    testcon::keys({' '});
-    confmenu(ConfMode::reload);
-    EXPECT_EQ(testcon::pending(), 0u);
-    std::string s = testcon::stream();
-    // Different limits empty the catalogue without the erase question.
-    EXPECT_EQ(s.find("Size limits cannot be changed"), std::string::npos);
-    EXPECT_EQ(cat.cap_files, 1234);
-    EXPECT_EQ(std::string(cat.dbname), dir + "WORK.DIR");
-    EXPECT_NE(s.find("File " + dir + "WORK.DIR not found"), std::string::npos);
-    EXPECT_FALSE(cat.unsaved);
-    EXPECT_FALSE(cat.namegiven);
 }
 
 TEST(GetList, SpecsBecomeNameAndExtensionPatterns) {

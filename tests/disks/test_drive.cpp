@@ -1,5 +1,4 @@
-// The drive check and its retry question, and the choice of the indexing
-// drives.
+// The drive check and its retry question.
 #include "tests/disks/diskfixture.h"
 
 namespace disktest {
@@ -50,38 +49,6 @@ TEST_F(DriveTest, MissingImageAsksToRetryUntilCancelled) {
         EXPECT_NE(out.find(RETRY), std::string::npos) << c.what;
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
     }
-}
-
-TEST_F(DriveTest, EnterKeepsBothIndexingDrives) {
-    setdrive(0, 'B');
-    setdrive(1, 'C');
-    testcon::keys({KEY_ENTER, KEY_ENTER});
-    getdrives();
-    EXPECT_EQ(cfg.drive1, 'B');
-    EXPECT_EQ(cfg.drive2, 'C');
-    EXPECT_STREQ(idrive.root[0], "B:\\");
-    EXPECT_STREQ(idrive.spec[1], "C:\\*.*");
-    std::string out = output();
-    EXPECT_NE(out.find("Enter first disk drive to be used for diskette indexing? B"), std::string::npos);
-    EXPECT_NE(out.find("Enter second disk drive to be used for diskette indexing? C"), std::string::npos);
-    EXPECT_NE(out.find("\nNote: this does not change the logged drive\n"
-                       "(the drive used for Get/Write if not explicitly specified).\n"),
-              std::string::npos);
-}
-
-TEST_F(DriveTest, NonLetterIsRefusedAndAskedAgain) {
-    testcon::keys({'1', 'b', ':', 'd'});
-    getdrives();
-    EXPECT_STREQ(idrive.root[0], "B:\\");
-    EXPECT_STREQ(idrive.spec[0], "B:\\*.*");
-    EXPECT_STREQ(idrive.root[1], "D:\\");
-    EXPECT_STREQ(idrive.spec[1], "D:\\*.*");
-    std::string out = output();
-    size_t first = out.find("\nMust be a letter\n");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(out.find("\nMust be a letter\n", first + 1), std::string::npos);
-    // The refused key is not offered as the default next time.
-    EXPECT_NE(out.find("Enter first disk drive to be used for diskette indexing? A", first), std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "host/files.h"
-#include "reports/speclist.h"
+#include "core/speclist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {

@@ -73,7 +73,7 @@ TEST(LibraryTable, ExtensionsChooseTheirReaders) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(libfind(c.ext), c.row) << c.ext;
-        EXPECT_EQ(libtypes[c.row].reader, c.reader) << c.ext;
+        EXPECT_EQ(libreaders[c.row], c.reader) << c.ext;
     }
     for (const char* other : {"TXT", "zip", "", "ZI", "ZIPX"}) EXPECT_EQ(libfind(other), -1) << other;
 }
@@ -117,7 +117,7 @@ TEST_F(ByNameTest, EachReaderOpensItsLibraryByName) {
         put(c.name, real(c.fixture));
         char base[9], ext[4];
         splitname(c.name, base, ext);
-        libtypes[libfind(ext)].reader(spec.c_str(), c.name);
+        libreaders[libfind(ext)](spec.c_str(), c.name);
         EXPECT_EQ(members(lib).size(), c.members);
         EXPECT_EQ(cat.nf, lib + 1 + c.members);
         EXPECT_EQ(output(), "");

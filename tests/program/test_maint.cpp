@@ -217,4 +217,24 @@ TEST_F(ThreeDisks, ClearDefaultsToYesOnlyWhenSaved) {
     EXPECT_TRUE(cat.unsaved);
 }
 
+TEST(DrivesCommand, RewritesTheMenuLetters) {
+    cfg = Settings{};
+    testcon::start(2);
+    testcon::keys({'b', 'c'});
+    drivescmd();
+    EXPECT_EQ(testcon::row(7).substr(34, 4), "B, C");
+    EXPECT_EQ(testcon::row(8).substr(35, 1), "B");
+    EXPECT_EQ(testcon::attr(8, 35), con.highlight);
+
+    // In expert mode there is no menu to rewrite.
+    testcon::start(2);
+    cfg.expert = 1;
+    testcon::keys({'d', 'e'});
+    drivescmd();
+    EXPECT_EQ(testcon::row(7).substr(34, 4), "    ");
+    EXPECT_STREQ(idrive.root[0], "D:\\");
+    EXPECT_STREQ(idrive.root[1], "E:\\");
+    cfg = Settings{};
+}
+
 }  // namespace

@@ -20,5 +20,10 @@ std::string screen();
 std::string tempdir();
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
+// Makes `name` the configuration file's name.
+void usename(const std::string& name);
+// Tables for the limits in force, holding `disks` disks (their records
+// left as they are).
+void catalogue(uint16_t disks);
 
 }  // namespace conftest

@@ -1,4 +1,6 @@
-#include "confsetup.h"
+#include "tests/support/confsetup.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +75,18 @@ std::string readfile(const std::string& path) {
 
 void writefile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void usename(const std::string& name) {
+    dkmfree(cnfname);
+    cnfname = strsave(name.c_str());
+}
+
+void catalogue(uint16_t disks) {
+    freetabs();
+    ASSERT_TRUE(alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks));
+    initroot();
+    cat.nv = disks;
 }
 
 }  // namespace conftest

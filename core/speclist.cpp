@@ -1,6 +1,6 @@
 // Reading file-specification lists from the user: the list reader of the
 // selection and of the configuration dialog's exception list.
-#include "reports/speclist.h"
+#include "core/speclist.h"
 
 #include <cstring>
 

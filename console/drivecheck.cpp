@@ -1,0 +1,36 @@
+// Drive access: the drive check with its retry question. The host's probe
+// tells a drive that is not ready from one that does not exist, which is
+// all the check needs; nothing here touches a drive beyond that probe.
+#include "console/drivecheck.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "host/ascii.h"
+#include "host/drives.h"
+
+bool retrydrive(char letter) {
+    std::snprintf(msgbuf, sizeof msgbuf, "Error reading drive %c:, is disk properly inserted?\n", letter);
+    putmsg(msgbuf, MSG_NOWAIT);
+    scrputs("Hit Y to retry, N to cancel operation: ", 1);
+    return yesno(2) != 0;
+}
+
+int chkdrive(const char* path) {
+    // A path without a drive letter names a host file, and the host's own
+    // file system is always there.
+    if (path[0] == '\0' || path[1] != ':') return 0;
+    char letter = host::upper(path[0]);
+    host::Drive* drive = host::drive(letter);
+    for (;;) {
+        host::FreeSpace space;
+        host::DriveState state = drive ? drive->probe(space) : host::DriveState::no_drive;
+        if (state == host::DriveState::ready) return 0;
+        if (state == host::DriveState::no_drive) {
+            std::snprintf(msgbuf, sizeof msgbuf, "Invalid drive mode letter %c:", letter);
+            putmsg(msgbuf, 0);
+            return 1;
+        }
+        if (!retrydrive(letter)) return 1;
+    }
+}
