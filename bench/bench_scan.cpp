@@ -91,10 +91,11 @@ void scan(benchmark::State& state, const std::string& source) {
             state.SkipWithError("drive not ready");
             break;
         }
-        curdir = 0;
         screenlines = 0;   // the pager never pauses the run
-        putmarker(0);
-        ScanEnd end = dkmifl("B:\\", 0);
+        DiskBuilder disk;
+        disk.addmarker(0);
+        CatalogueEntries sink(disk);
+        ScanEnd end = dkmifl("B:\\", sink);
         entries = cat.nf;
         if (end != ScanEnd::complete) state.SkipWithError("the catalogue tables were too small");
         benchmark::DoNotOptimize(entries);

@@ -57,7 +57,7 @@ void showline(char* line, int n) {
 
 // The disk in the drive is the file's, or has no label to tell.
 bool rightdisk(uint16_t index) {
-    HeapText label(FILEDIRX(idrive.spec[0], FindMode::label, 0));
+    HeapText label(disklabel(idrive.spec[0]));
     if (!label) return true;
     if (std::strncmp(label.get(), diskname(index), DISKNAME_LEN) == 0) return true;
     std::snprintf(msgbuf, sizeof msgbuf, "Wrong disk, label is %s", label.get());

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/diskbuild.h"
 #include "core/maint.h"
 #include "core/limits.h"
 #include "core/names.h"
@@ -80,18 +81,6 @@ bool carryover(uint16_t olddisk, uint16_t first) {
     return true;
 }
 
-// Takes back the entries and subdirectories recorded from `firstfile` and
-// `firstdir` on: a new copy of a disk that is not whole must not replace the
-// whole one already in the catalogue.
-void dropnewcopy(uint16_t firstfile, uint16_t firstdir) {
-    while (cat.nf > firstfile) {
-        filerec& f = cat.files[--cat.nf];
-        freestr(&f.comment);
-        freestr(&f.category);
-    }
-    while (cat.ns > firstdir) freestr(&cat.dirpath[--cat.ns]);
-}
-
 bool iscommandcom(const filerec& f) {
     if (ismember(f)) return false;
     char name[9], ext[4];
@@ -115,7 +104,8 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     scrputs("Enter option L,E,D,ENTER: ", 1);
     uint8_t key = askkey(0xFF);
     if (key == 'D' || key == ctrlkey('D')) {
-        dkmifl(root, 1);
+        ScreenListing screen;
+        dkmifl(root, screen);
         name[0] = '\0';
         return Step::next;
     }
@@ -143,7 +133,7 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     return Step::done;
 }
 
-// Steps 1 and 2: the limits, then the space-bar prompt (not when listing,
+// Room for one more disk, then the space-bar prompt (not when listing,
 // nor when the same disk is read again).
 Step readytoadd(const char* root, bool show, bool prompt) {
     if (show) return Step::next;
@@ -162,7 +152,7 @@ Step readytoadd(const char* root, bool show, bool prompt) {
     return askkey(0xFF) == ' ' ? Step::next : Step::done;
 }
 
-// Steps 3 and 4: the drive check and the space figures of the disk in it.
+// The drive check and the space figures of the disk in it.
 host::Drive* readspace(const char* root, host::FreeSpace& space) {
     if (chkdrive(root) != 0) return nullptr;
     host::Drive* drive = host::drive(root[0]);
@@ -174,7 +164,7 @@ host::Drive* readspace(const char* root, host::FreeSpace& space) {
     return drive;
 }
 
-// Step 7: the disk's name, from its label or from the label menu. An empty
+// The disk's name, from its label or from the label menu. An empty
 // name asks for the next disk.
 Step diskname(const char* label, const char* root, char name[12], bool& entered) {
     if (label != nullptr) {
@@ -184,7 +174,7 @@ Step diskname(const char* label, const char* root, char name[12], bool& entered)
     return labelmenu(root, name, entered);
 }
 
-// Step 9: a disk of the same name is replaced only when the user agrees.
+// A disk of the same name is replaced only when the user agrees.
 Step findreplaced(const char* name, uint16_t& replaced) {
     replaced = NONE;
     for (uint16_t i = 0; i < cat.nv; ++i) {
@@ -197,19 +187,18 @@ Step findreplaced(const char* name, uint16_t& replaced) {
     return Step::next;
 }
 
-// Steps 10 and 11: the disk record, its root marker and, unless a dummy
+// The disk record, its root marker and, unless a dummy
 // entry is made, everything the walk finds, with the counts and the boot
 // flag taken from what was recorded (so a disk cut short by a limit still
 // gets true figures).
-ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host::FreeSpace& space) {
-    const uint16_t firstfile = cat.nf, firstdir = cat.ns;
-    diskrec& d = cat.disks[cat.nv];
+ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host::FreeSpace& space,
+                   DiskBuilder& disk) {
+    diskrec& d = cat.disks[disk.disk()];
     std::memcpy(d.name, name, DISKNAME_LEN + 1);
     d.indexed = startdate_packed();
     d.total = bytes(space.total_clusters, space);
     d.free = bytes(space.avail_clusters, space);
-    curdir = 0;
-    bool rooted = putmarker(0);
+    bool rooted = disk.addmarker(0) == ScanEnd::complete;
     if (mode == AddMode::dummy) {
         d.files = 1;
         d.subdirs = 0;
@@ -217,21 +206,22 @@ ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host:
         return ScanEnd::complete;
     }
     brkflag = 0;
-    ScanEnd end = dkmifl(root, 0);
+    CatalogueEntries entries(disk);
+    ScanEnd end = dkmifl(root, entries);
     if ((!rooted || brkflag) && end == ScanEnd::complete) end = ScanEnd::cut_short;
     uint16_t files = 0;
     d.boot = 'N';
-    for (uint16_t i = firstfile; i < cat.nf; ++i) {
+    for (uint16_t i = disk.firstfile(); i < cat.nf; ++i) {
         const filerec& f = cat.files[i];
         if (!ismarker(f) || ismember(f)) ++files;
         if (d.boot == 'N' && iscommandcom(f)) d.boot = 'Y';
     }
     d.files = files;
-    d.subdirs = static_cast<uint16_t>(cat.ns - firstdir);
+    d.subdirs = static_cast<uint16_t>(cat.ns - disk.firstdir());
     return end;
 }
 
-// Step 13: the old copy's comments and categories move to the new one, then
+// Replacing a disk: the old copy's comments and categories move to the new one, then
 // the old copy goes. False when memory ran out (the command ends).
 bool replacedisk(uint16_t replaced, uint16_t firstfile) {
     if (!carryover(replaced, firstfile)) {
@@ -244,7 +234,7 @@ bool replacedisk(uint16_t replaced, uint16_t firstfile) {
     return true;
 }
 
-// Step 15: the low-memory notice.
+// The low-memory notice after a disk.
 void warnlowmemory() {
     int32_t left = memleft();
     if (left >= 4096) return;
@@ -261,47 +251,48 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
     host::FreeSpace space;
     host::Drive* drive = readspace(root, space);
     if (drive == nullptr) return Step::done;
-    // Step 5.
+    // A fresh page for what the disk shows.
     scrnewline(1);
     screenlines = 1;
-    // Step 6: the label; a listing walks the disk and ends here.
-    HeapText label(FILEDIRX(idrive.spec[slot], FindMode::label, show));
+    // The label; a listing walks the disk and ends here.
     if (show) {
+        showlabel(idrive.spec[slot]);
         brkflag = 0;
-        dkmifl(root, 1);
+        ScreenListing screen;
+        dkmifl(root, screen);
         return Step::done;
     }
+    HeapText label(disklabel(idrive.spec[slot]));
     char name[12];
     bool entered = false;
     if (diskname(label.get(), root, name, entered) == Step::done) return Step::done;
     if (name[0] == '\0') return Step::next;
-    // Step 8.
     scrputs("Volume name: ", 1);
     scrname(name, 1);
     scrnewline(1);
 
-    const uint16_t firstfile = cat.nf, firstdir = cat.ns;
     uint16_t replaced = NONE;
     if (findreplaced(name, replaced) == Step::done) return Step::done;
-    ScanEnd end = recorddisk(mode, root, name, space);
+    DiskBuilder disk;
+    ScanEnd end = recorddisk(mode, root, name, space, disk);
     // A sector that could not be read leaves a copy with holes in it: none
     // is kept, and the user may try the disk again.
     if (drive->read_failed()) {
-        dropnewcopy(firstfile, firstdir);
+        disk.rollback();
         return retrydrive(root[0]) ? Step::again : Step::done;
     }
     if (end != ScanEnd::complete && replaced != NONE) {
         // A new copy that is not whole must not replace the whole one.
-        dropnewcopy(firstfile, firstdir);
+        disk.rollback();
         putmsg("Disk only partly read, the copy in the database is kept", 0);
         return Step::done;
     }
-    // Step 12, and the unsaved flag of step 14 at once: the new disk is in
-    // the catalogue now and must not be lost without a warning at quit.
-    ++cat.nv;
+    // The disk counts from here, and the catalogue is unsaved at once: the
+    // new disk must not be lost without a warning at quit.
+    disk.commit();
     cat.unsaved = true;
-    if (replaced != NONE && !replacedisk(replaced, firstfile)) return Step::done;
-    // Step 14.
+    if (replaced != NONE && !replacedisk(replaced, disk.firstfile())) return Step::done;
+    // The next disk comes from the other drive, and a changer moves on.
     slot ^= 1;
     drive->disk_done();
     if (entered) scrline("Name used but not written to disk", 1);

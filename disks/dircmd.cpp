@@ -16,7 +16,8 @@ void dircmd() {
         diskadd(AddMode::list);
     } else {
         screenlines = 0;
-        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FindMode::files, 1));
+        ScreenListing screen;
+        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FindMode::files, screen));
     }
     dkmfree(spec);
     anykeymenu();

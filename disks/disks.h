@@ -5,32 +5,75 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "console/drivecheck.h"
+#include "core/diskbuild.h"
 #include "core/limits.h"
+#include "host/drives.h"
 
 // What a FILEDIRX search looks for; the value is the DOS attribute it
 // searches with.
-enum class FindMode : uint8_t { files = 0, label = 8, subdirs = 16 };
+enum class FindMode : uint8_t { files = 0, subdirs = 16 };
 
 // diskadd modes: add disks (A), dummy entries without files (^A), or list a
 // whole disk (^D).
 enum class AddMode { disks, dummy, list };
 
-// Directory index that new file entries get while a disk is scanned: 0
-// (Root) for a disk's root, then each subdirectory's index as the walk
-// enters it.
-extern uint16_t curdir;
+// Where a search or a walk puts what it finds: the screen (listing a disk)
+// or the catalogue (adding one).
+class EntrySink {
+public:
+    virtual ~EntrySink() = default;
+    // True when what is found is only shown: each directory is headed by
+    // its search spec, and a break ends the walk.
+    virtual bool shows() const = 0;
+    // A file found by the search `spec` (ending in "*.*" during a walk);
+    // `name` is its DOS name cleaned. cut_short when low memory ends this
+    // directory, table_full when nothing more fits.
+    virtual ScanEnd file(const host::DirEntry& entry, const std::string& name, const char* spec) = 0;
+    // A subdirectory about to be entered, by its path below the drive.
+    virtual ScanEnd subdir(const char* path) = 0;
+};
 
-// One directory search: records (show 0) or lists (show 1) files, collects
-// subdirectory names, or looks up the label. The result is a heap block the
-// caller frees with dkmfree. A directory that cannot be read is reported
-// ("Unable to read directory ") by the search for its files, whose result
-// then begins with 'U'. Recording files, *end (when given) tells whether a
-// limit or low memory ended the search.
-char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end = nullptr);
-// Walks a whole tree from `path` (drive and trailing backslash); cut_short
-// when a limit or low memory stopped it before the whole tree was recorded.
-ScanEnd dkmifl(const char* path, int show);
+// The files found, one a line on the screen.
+class ScreenListing final : public EntrySink {
+public:
+    bool shows() const override { return true; }
+    ScanEnd file(const host::DirEntry& entry, const std::string& name, const char* spec) override;
+    ScanEnd subdir(const char*) override { return ScanEnd::complete; }
+};
+
+// The files, their library members and the subdirectories, recorded for
+// the disk being built.
+class CatalogueEntries final : public EntrySink {
+public:
+    explicit CatalogueEntries(DiskBuilder& disk) : disk_(disk) {}
+    bool shows() const override { return false; }
+    ScanEnd file(const host::DirEntry& entry, const std::string& name, const char* spec) override;
+    ScanEnd subdir(const char* path) override;
+
+private:
+    DiskBuilder& disk_;
+};
+
+// One directory search: hands the files it finds to `sink`, or collects
+// the names of the subdirectories. The result is a heap block the caller
+// frees with dkmfree: for files, "F" when any was found; for subdirectories
+// each name and its NUL, then a NUL. A directory that cannot be read is
+// reported ("Unable to read directory ") by the search for its files, whose
+// result then begins with 'U'. *end (when given) tells whether a limit or
+// low memory ended the search.
+char* FILEDIRX(const char* spec, FindMode mode, EntrySink& sink, ScanEnd* end = nullptr);
+// The volume label of the disk in the drive of `spec`: a heap block of 12
+// bytes, padded; null when the disk has none (or memory ran out).
+char* disklabel(const char* spec);
+// Shows it: "Volume label is ..." or "Volume is not labeled".
+void showlabel(const char* spec);
+// Walks a whole tree from `path` (drive and trailing backslash) into
+// `sink`; cut_short when a limit or low memory stopped it before the whole
+// tree was taken.
+ScanEnd dkmifl(const char* path, EntrySink& sink);
 // Asks for a label and writes it on the disk in `drive`; heap 12-byte padded
 // label as written, or null.
 char* putlabel(const char* drive);
@@ -41,7 +84,3 @@ void diskadd(AddMode mode);
 void labelcmd();    // L: label the disk in the first indexing drive
 void dircmd();      // ^D: list a directory or the whole disk
 
-// Inside the subsystem: writes the directory marker of directory `dir` for
-// the disk being added; false (after the limit message) when the file table
-// is full.
-bool putmarker(uint16_t dir);

@@ -30,7 +30,7 @@ char* putlabel(const char* drive) {
         dkmfree(label);
         return nullptr;
     }
-    char* present = FILEDIRX(drive, FindMode::label, 0);
+    char* present = disklabel(drive);
     host::Drive* target = host::drive(drive[0]);
     bool written = target != nullptr && target->setlabel(label) == host::LabelResult::ok;
     if (present != nullptr) {
@@ -53,7 +53,7 @@ char* putlabel(const char* drive) {
 
 void labelcmd() {
     if (chkdrive(idrive.spec[0]) != 0) return;
-    char* label = FILEDIRX(idrive.spec[0], FindMode::label, 0);
+    char* label = disklabel(idrive.spec[0]);
     if (label == nullptr) {
         scrputs("\nDisk is not labeled", 1);
     } else {

@@ -1,7 +1,9 @@
-// The directory scan: FILEDIRX (one directory search that records, lists,
-// collects subdirectory names or reads the label), dkmifl (the depth-first
-// walk over a whole tree). Drives are reached only through
-// host/drives.h; library files go to the reader the type table names.
+// The directory scan: FILEDIRX (one directory search that hands its files
+// to a sink or collects subdirectory names), the label lookup, dkmifl (the
+// depth-first walk over a whole tree), and the two sinks: the catalogue
+// (adding a disk) and the screen (listing one). Drives are reached only
+// through host/drives.h; library files go to the reader the type table
+// names.
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -19,8 +21,6 @@
 #include "host/ascii.h"
 #include "host/drives.h"
 #include "library/library.h"
-
-uint16_t curdir = 0;
 
 namespace {
 
@@ -123,8 +123,8 @@ constexpr char UNREADABLE = 'U';
 
 // Says that the directory of `spec` could not be read, below the line that
 // heads its listing when listing.
-void unreadable(const char* spec, int show) {
-    if (show && !brkflag) listline(spec);
+void unreadable(const char* spec, const EntrySink& sink) {
+    if (sink.shows() && !brkflag) listline(spec);
     std::string dir = spec;
     dir.resize(dir.find_last_of("\\/") + 1);
     pagerline();
@@ -138,83 +138,70 @@ char* outofmemory() {
     return nullptr;
 }
 
-char* labelmode(const char* spec, int show) {
+// The label of the disk in the drive of `spec`, as stored; false when it
+// has none.
+bool rawlabel(const char* spec, std::string& raw) {
     host::Drive* drive = host::drive(spec[0]);
-    std::string raw;
-    if (drive == nullptr || !drive->label(raw)) {
-        if (show) scrline("Volume is not labeled", 1);
-        return nullptr;
-    }
+    if (drive == nullptr || !drive->label(raw)) return false;
     raw.resize(DISKNAME_LEN, ' ');
-    if (show) {
-        scrputs("Volume label is ", 1);
-        scrname(raw.c_str(), 1);
-        scrnewline(1);
-        return nullptr;
-    }
+    return true;
+}
+
+}  // namespace
+
+char* disklabel(const char* spec) {
+    std::string raw;
+    if (!rawlabel(spec, raw)) return nullptr;
     auto* label = static_cast<char*>(zalloc(DISKNAME_LEN + 1));
     if (label == nullptr) return outofmemory();
     padname(cleanname(raw).c_str(), label);
     return label;
 }
 
-// Writes the entry for one file found, and a library's members behind it.
-// complete: the search goes on; cut_short: low memory ends this search;
-// table_full: a limit was met and nothing more fits.
-ScanEnd recordfile(const host::DirEntry& entry, const std::string& name, const char* spec) {
-    uint16_t limit = filelimit();
-    if (cat.nf >= limit) {
-        limitmsg(cfg.maxfiles, "files");
-        return ScanEnd::table_full;
+void showlabel(const char* spec) {
+    std::string raw;
+    if (!rawlabel(spec, raw)) {
+        scrline("Volume is not labeled", 1);
+        return;
     }
-    filerec& f = cat.files[cat.nf];
-    splitname(name.c_str(), f.name, f.ext);
-    f.date = entry.date;
-    f.time = entry.time;
-    f.size = entry.size;
-    f.disk = cat.nv;
-    f.dir = curdir;
-    f.comment = nullptr;
-    f.category = nullptr;
-    if (++cat.nf >= limit) {
-        limitmsg(cfg.maxfiles, "files");
-        --cat.nf;
-        return ScanEnd::table_full;
-    }
-    if (memleft() < 4096) {
-        lowmemmsg();
-        return ScanEnd::cut_short;
-    }
-    int row = libfind(f.ext);
-    if (row < 0 || !cfg.libextract[row]) return ScanEnd::complete;
-    if (libreaders[row](spec, entry.name.c_str()) == ScanEnd::complete) return ScanEnd::complete;
-    // A reader stops at the file limit (which leaves one entry free) or
-    // for low memory.
-    return cat.nf + 1 >= limit ? ScanEnd::table_full : ScanEnd::cut_short;
+    scrputs("Volume label is ", 1);
+    scrname(raw.c_str(), 1);
+    scrnewline(1);
 }
 
-}  // namespace
+ScanEnd ScreenListing::file(const host::DirEntry& entry, const std::string&, const char*) {
+    pagerline();
+    scrspaces(2, 1);
+    scrname(entry.name.c_str(), 1);
+    scrnewline(1);
+    keywaiting();
+    return ScanEnd::complete;
+}
 
-bool putmarker(uint16_t dir) {
-    uint16_t limit = filelimit();
-    if (cat.nf >= limit) {
-        limitmsg(cfg.maxfiles, "files");
-        return false;
-    }
-    filerec& m = cat.files[cat.nf];
-    m.name[0] = '\0';
-    std::strcpy(m.ext, "ID");
-    m.date = m.time = 0;
-    m.size = 0;
-    m.disk = cat.nv;
-    m.dir = dir;
-    m.comment = m.category = nullptr;
-    if (++cat.nf >= limit) {
-        limitmsg(cfg.maxfiles, "files");
-        --cat.nf;
-        return false;
-    }
-    return true;
+ScanEnd CatalogueEntries::file(const host::DirEntry& entry, const std::string& name, const char* spec) {
+    FoundEntry found;
+    splitname(name.c_str(), found.name, found.ext);
+    found.date = entry.date;
+    found.time = entry.time;
+    found.size = entry.size;
+    uint16_t index = 0;
+    ScanEnd added = disk_.addfile(found, index);
+    if (added != ScanEnd::complete) return added;
+    int row = libfind(found.ext);
+    if (row < 0 || !cfg.libextract[row]) return ScanEnd::complete;
+    std::string path = spec;
+    path.resize(path.size() - 3);   // the "*.*" of the search
+    CatalogueMembers members(disk_, index);
+    if (libadd(row, path + entry.name, members) == ScanEnd::complete) return ScanEnd::complete;
+    // A reader stops at the file limit (which leaves one entry free) or
+    // for low memory.
+    return cat.nf + 1 >= filelimit() ? ScanEnd::table_full : ScanEnd::cut_short;
+}
+
+ScanEnd CatalogueEntries::subdir(const char* path) {
+    ScanEnd added = disk_.adddir(path);
+    if (added == ScanEnd::cut_short) putmsg("Out of memory in routine dkmifl", 0);
+    return added;
 }
 
 namespace {
@@ -235,11 +222,11 @@ bool listdir(const SearchSpec& where, std::vector<host::DirEntry>& entries) {
 // *end as FILEDIRX gives it. In subdirectory mode `places`, when given,
 // receives where each subdirectory named lies on the disk.
 char* search(const char* spec, const SearchSpec& where, const std::vector<host::DirEntry>& entries, FindMode mode,
-             int show, ScanEnd* end, std::vector<uint64_t>* places = nullptr) {
+             EntrySink& sink, ScanEnd* end, std::vector<uint64_t>* places = nullptr) {
     bool subdirs = mode == FindMode::subdirs;
     auto* found = static_cast<char*>(zalloc(2));
     if (found == nullptr) return outofmemory();
-    if (!subdirs && show && !brkflag) listline(spec);
+    if (!subdirs && sink.shows() && !brkflag) listline(spec);
 
     std::string names;   // subdirectory mode: each name and its NUL
     const uint8_t wanted = static_cast<uint8_t>(mode) | 0x21;
@@ -259,15 +246,7 @@ char* search(const char* spec, const SearchSpec& where, const std::vector<host::
             continue;
         }
         found[0] = 'F';
-        if (show) {
-            pagerline();
-            scrspaces(2, 1);
-            scrname(entry.name.c_str(), 1);
-            scrnewline(1);
-            keywaiting();
-            continue;
-        }
-        ScanEnd recorded = recordfile(entry, name, spec);
+        ScanEnd recorded = sink.file(entry, name, spec);
         if (recorded == ScanEnd::complete) continue;
         if (end) *end = recorded;
         break;
@@ -282,19 +261,18 @@ char* search(const char* spec, const SearchSpec& where, const std::vector<host::
 
 }  // namespace
 
-char* FILEDIRX(const char* spec, FindMode mode, int show, ScanEnd* end) {
+char* FILEDIRX(const char* spec, FindMode mode, EntrySink& sink, ScanEnd* end) {
     if (end) *end = ScanEnd::complete;
-    if (mode == FindMode::label) return labelmode(spec, show);
     SearchSpec where = parsespec(spec);
     std::vector<host::DirEntry> entries;
     if (!listdir(where, entries) && mode == FindMode::files) {
-        unreadable(spec, show);
+        unreadable(spec, sink);
         auto* found = static_cast<char*>(zalloc(2));
         if (found == nullptr) return outofmemory();
         found[0] = UNREADABLE;
         return found;
     }
-    return search(spec, where, entries, mode, show, end);
+    return search(spec, where, entries, mode, sink, end);
 }
 
 namespace {
@@ -326,10 +304,10 @@ struct SubdirEnd {
 constexpr SubdirEnd TABLE_FULL{true, ScanEnd::table_full};
 constexpr SubdirEnd NO_MEMORY{true, ScanEnd::cut_short};
 
-ScanEnd walkdir(const char* path, int show, Walk& walk);
+ScanEnd walkdir(const char* path, EntrySink& sink, Walk& walk);
 
 // Enters one subdirectory found in `path`.
-SubdirEnd entersubdir(const std::string& path, const char* name, int show, Walk& walk) {
+SubdirEnd entersubdir(const std::string& path, const char* name, EntrySink& sink, Walk& walk) {
     std::string sub = path + name;
     if (sub.size() + 1 + 3 >= WORKSTRING) {
         if (walk.toolong++ == 0) {
@@ -339,31 +317,13 @@ SubdirEnd entersubdir(const std::string& path, const char* name, int show, Walk&
         }
         return {};
     }
-    if (!show) {
-        uint16_t limit = subdirlimit();
-        if (cat.ns >= limit) {
-            limitmsg(cfg.maxsubdirs, "subdirectories");
-            return TABLE_FULL;
-        }
-        char* dirpath = strsave(sub.c_str() + 2);
-        if (dirpath == nullptr) {
-            walkerror();
-            return NO_MEMORY;
-        }
-        cat.dirpath[cat.ns] = dirpath;
-        cat.dirdisk[cat.ns] = cat.nv;
-        curdir = cat.ns;
-        if (++cat.ns >= limit) {
-            limitmsg(cfg.maxsubdirs, "subdirectories");
-            --cat.ns;
-            freestr(&cat.dirpath[cat.ns]);
-            return TABLE_FULL;
-        }
-        if (!putmarker(curdir)) return TABLE_FULL;
-    }
+    // The subdirectory's path below the drive: without "X:".
+    ScanEnd added = sink.subdir(sub.c_str() + 2);
+    if (added == ScanEnd::table_full) return TABLE_FULL;
+    if (added == ScanEnd::cut_short) return NO_MEMORY;
     sub += '\\';
-    if (show && brkflag) return {};
-    ScanEnd below = walkdir(sub.c_str(), show, walk);
+    if (sink.shows() && brkflag) return {};
+    ScanEnd below = walkdir(sub.c_str(), sink, walk);
     return {below == ScanEnd::table_full, below};
 }
 
@@ -382,7 +342,7 @@ void leftout(const Walk& walk) {
     }
 }
 
-ScanEnd walkdir(const char* path, int show, Walk& walk) {
+ScanEnd walkdir(const char* path, EntrySink& sink, Walk& walk) {
     std::string where = path;
     std::string spec = where + "*.*";
     // One listing serves both searches of the directory; it is let go
@@ -390,12 +350,12 @@ ScanEnd walkdir(const char* path, int show, Walk& walk) {
     SearchSpec at = parsespec(spec.c_str());
     std::vector<host::DirEntry> entries;
     if (!listdir(at, entries)) {
-        unreadable(spec.c_str(), show);
+        unreadable(spec.c_str(), sink);
         // A directory that cannot be read leaves the disk not recorded whole.
         return ScanEnd::cut_short;
     }
     ScanEnd end = ScanEnd::complete;
-    char* found = search(spec.c_str(), at, entries, FindMode::files, show, &end);
+    char* found = search(spec.c_str(), at, entries, FindMode::files, sink, &end);
     if (found == nullptr) {
         walkerror();
         return ScanEnd::cut_short;
@@ -411,7 +371,7 @@ ScanEnd walkdir(const char* path, int show, Walk& walk) {
     // said once); low memory ends only this directory's files.
     if (end == ScanEnd::table_full) return end;
     std::vector<uint64_t> places;
-    HeapText names(search(spec.c_str(), at, entries, FindMode::subdirs, show, nullptr, &places));
+    HeapText names(search(spec.c_str(), at, entries, FindMode::subdirs, sink, nullptr, &places));
     std::vector<host::DirEntry>().swap(entries);
     if (names == nullptr) {
         walkerror();
@@ -426,7 +386,7 @@ ScanEnd walkdir(const char* path, int show, Walk& walk) {
             ++walk.again;
             continue;
         }
-        SubdirEnd entered = entersubdir(where, name, show, walk);
+        SubdirEnd entered = entersubdir(where, name, sink, walk);
         if (entered.below != ScanEnd::complete) end = entered.below;
         if (entered.stop) {
             if (end == ScanEnd::complete) end = ScanEnd::cut_short;
@@ -438,9 +398,9 @@ ScanEnd walkdir(const char* path, int show, Walk& walk) {
 
 }  // namespace
 
-ScanEnd dkmifl(const char* path, int show) {
+ScanEnd dkmifl(const char* path, EntrySink& sink) {
     Walk walk;
-    ScanEnd end = walkdir(path, show, walk);
+    ScanEnd end = walkdir(path, sink, walk);
     leftout(walk);
     return end;
 }

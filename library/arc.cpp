@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/settings.h"
-#include "core/catalog.h"
 #include "library/library.h"
 #include "library/reader.h"
 
@@ -31,9 +30,9 @@ char* blocktext(const uint8_t* block, bool* nomemory) {
     return copy;
 }
 
-// The comment records after the end mark at position p.
-void arccomments(const libscan& scan, uint64_t p) {
-    host::InFile& f = scan.file;
+// The comment records after the end mark at position p: the archive's own,
+// then one for each of its `members` in order.
+void arccomments(host::InFile& f, uint64_t p, size_t members, MemberSink& sink) {
     uint8_t block[BLOCK];
     uint32_t v = 0;
     for (;;) {
@@ -49,10 +48,7 @@ void arccomments(const libscan& scan, uint64_t p) {
     bool nomemory = false;
     if (v == p + BLOCK) {
         if (!readall(f, block, BLOCK)) return;
-        if (char* text = blocktext(block, &nomemory)) {
-            freestr(&cat.files[scan.lib].comment);
-            cat.files[scan.lib].comment = text;
-        }
+        if (char* text = blocktext(block, &nomemory)) sink.librarycomment(text);
         if (nomemory || !skipby(f, BLOCK)) {
             if (nomemory) libnomemory("arcadd");
             return;
@@ -60,9 +56,9 @@ void arccomments(const libscan& scan, uint64_t p) {
     } else if (!skipby(f, BLOCK)) {
         return;
     }
-    for (uint32_t i = scan.lib + 1u; i < cat.nf; ++i) {
+    for (size_t i = 0; i < members; ++i) {
         if (!readall(f, block, BLOCK) || issignature(block)) return;
-        cat.files[i].comment = blocktext(block, &nomemory);
+        if (char* text = blocktext(block, &nomemory)) sink.membercomment(i, text);
         if (nomemory) {
             libnomemory("arcadd");
             return;
@@ -72,19 +68,19 @@ void arccomments(const libscan& scan, uint64_t p) {
 
 }  // namespace
 
-ScanEnd arcscan(host::InFile& f, const char* spec, const char* name) {
-    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+ScanEnd arcscan(host::InFile& f, const char* path, MemberSink& sink) {
+    size_t members = 0;
     uint8_t head[2];
     uint8_t h[27];
     for (;;) {
         if (!readall(f, head, 1) || head[0] != 0x1A || !readall(f, head + 1, 1) || head[1] >= 128) {
-            libcorrupt(scan, CORRUPT);
+            libcorrupt(path, CORRUPT);
             return ScanEnd::complete;
         }
         if (head[1] == 0) break;
         size_t length = head[1] == 1 ? 23 : 27;
         if (!readall(f, h, length)) {
-            libcorrupt(scan, CORRUPT);
+            libcorrupt(path, CORRUPT);
             return ScanEnd::complete;
         }
         char stored[14];
@@ -92,14 +88,13 @@ ScanEnd arcscan(host::InFile& f, const char* spec, const char* name) {
         stored[13] = '\0';
         uint32_t packed = get32(h + 13);
         uint32_t size = head[1] == 1 ? packed : get32(h + 23);
-        if (!newmember(scan, stored, get16(h + 17), get16(h + 19), size) || !memberdone()) return ScanEnd::cut_short;
+        if (!sink.member(memberentry(stored, get16(h + 17), get16(h + 19), size), nullptr)) return ScanEnd::cut_short;
+        ++members;
         if (!skipby(f, packed)) {
-            libcorrupt(scan, CORRUPT);
+            libcorrupt(path, CORRUPT);
             return ScanEnd::complete;
         }
     }
-    if (cfg.libcomments) arccomments(scan, f.tell());
+    if (cfg.libcomments) arccomments(f, f.tell(), members, sink);
     return ScanEnd::complete;
 }
-
-ScanEnd arcadd(const char* spec, const char* name) { return libread(spec, name, arcscan); }

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "console/console.h"
-#include "core/catalog.h"
 #include "library/library.h"
 #include "library/reader.h"
 
@@ -68,8 +67,7 @@ uint16_t cpmdate(uint16_t day) {
     return static_cast<uint16_t>((year - 1980) << 9 | (month + 1) << 5 | (left + 1));
 }
 
-ScanEnd lbrscan(host::InFile& f, const char* path) {
-    libscan scan{f, "", path, static_cast<uint16_t>(cat.nf - 1)};
+ScanEnd lbrscan(host::InFile& f, const char* path, MemberSink& sink) {
     uint8_t e[ENTRY];
     bool textdates = false;
     bool valid = readall(f, e, ENTRY) && e[0] == 0 && get16(e + 12) == 0 && get16(e + 14) != 0;
@@ -97,31 +95,19 @@ ScanEnd lbrscan(host::InFile& f, const char* path) {
             lbrerror("Error reading ", path);
             return ScanEnd::complete;
         }
-        char base[9], ext[4];
-        field(e + 1, 8, base);
-        field(e + 9, 3, ext);
-        uint16_t date, time;
+        FoundEntry m;
+        field(e + 1, 8, m.name);
+        field(e + 9, 3, m.ext);
         if (textdates) {
-            textdate(e, date, time);
+            textdate(e, m.date, m.time);
         } else {
-            date = cpmdate(get16(e + 18));
-            time = get16(e + 22);
+            m.date = cpmdate(get16(e + 18));
+            m.time = get16(e + 22);
         }
-        if (!newmember(scan, "", date, time, size)) return ScanEnd::cut_short;
-        std::memcpy(cat.files[cat.nf].name, base, sizeof base);
-        std::memcpy(cat.files[cat.nf].ext, ext, sizeof ext);
-        if (!memberdone()) return ScanEnd::cut_short;
+        m.size = size;
+        if (!sink.member(m, nullptr)) return ScanEnd::cut_short;
     }
     return ScanEnd::complete;
 }
 
-ScanEnd lbradd(const char* spec, const char* name) {
-    std::string path = libpath(spec, name);
-    std::unique_ptr<host::InFile> f = host::open_in(path);
-    if (!f) {
-        lbrerror("Unable to open ", path.c_str());
-        return ScanEnd::complete;
-    }
-    bufferedfile in(*f);
-    return lbrscan(in, path.c_str());
-}
+void lbrnoopen(const char* path) { lbrerror("Unable to open ", path); }

@@ -1,6 +1,7 @@
 // Library files (archives). This file holds the type table that picks a
 // reader by extension and the frame every reader shares: the member entry,
-// the limit and memory checks, the messages, and the comment clean-up.
+// the catalogue as a sink for members, the messages, and the comment
+// clean-up.
 // Each format's walk lives in its own file (arc, zip, lzh, zoo, lbr) and
 // reads only the library's directory; nothing is ever decompressed. Every
 // byte of a library is outside data: sizes and positions are checked
@@ -18,7 +19,10 @@
 #include "library/reader.h"
 
 // ARC, ARK, PAK, PKA, LBR, LZH, LZS, ZIP, ZOO
-const libreader libreaders[NLIBTYPES] = {arcadd, arcadd, arcadd, arcadd, lbradd, lzhadd, lzhadd, zipadd, zooadd};
+const libtype libtypes[NLIBTYPES] = {
+    {arcscan, libnoopen}, {arcscan, libnoopen}, {arcscan, libnoopen}, {arcscan, libnoopen}, {lbrscan, lbrnoopen},
+    {lzhscan, libnoopen}, {lzhscan, libnoopen}, {zipscan, libnoopen}, {zooscan, libnoopen},
+};
 
 int libfind(const char* ext) {
     for (int row = 0; row < NLIBTYPES; ++row)
@@ -53,33 +57,24 @@ void squeeze(char* text) {
     *out = '\0';
 }
 
-std::string libpath(const char* spec, const char* name) {
-    std::string path = spec;
-    path.resize(path.size() >= 3 ? path.size() - 3 : 0);
-    return path + name;
-}
-
-void libnoopen(const std::string& path) {
-    scrputs("Unable to open ", 1);
-    scrname(path.c_str(), 1);
-    scrnewline(1);
-}
-
-ScanEnd libread(const char* spec, const char* name, ScanEnd (*walk)(host::InFile&, const char*, const char*)) {
-    std::string path = libpath(spec, name);
+ScanEnd libadd(int row, const std::string& path, MemberSink& sink) {
     std::unique_ptr<host::InFile> f = host::open_in(path);
     if (!f) {
-        libnoopen(path);
+        libtypes[row].noopen(path.c_str());
         return ScanEnd::complete;
     }
     bufferedfile in(*f);
-    return walk(in, spec, name);
+    return libtypes[row].reader(in, path.c_str(), sink);
 }
 
-void libcorrupt(const libscan& scan, const char* message) {
-    std::string dir = libpath(scan.spec, "");
-    scrname(dir.c_str(), 1);
-    scrname(scan.name, 1);
+void libnoopen(const char* path) {
+    scrputs("Unable to open ", 1);
+    scrname(path, 1);
+    scrnewline(1);
+}
+
+void libcorrupt(const char* path, const char* message) {
+    scrname(path, 1);
     scrputs(message, 1);
     scrnewline(1);
 }
@@ -152,37 +147,32 @@ char* basename_of(char* stored, const char* seps) {
     return base;
 }
 
-bool newmember(const libscan& scan, const char* name, uint16_t date, uint16_t time, uint32_t size) {
-    // The scan never calls a reader with a full table; a caller that does
-    // gets the limit message instead of a write past the table.
-    if (cat.nf >= filelimit()) {
-        limitmsg(cfg.maxfiles, "files");
-        return false;
-    }
-    filerec& f = cat.files[cat.nf];
-    f.reserved = 0;
-    splitname(name, f.name, f.ext);
-    f.date = date;
-    f.time = time;
-    f.size = size;
-    f.disk = static_cast<uint16_t>(diskof(cat.files[scan.lib]) | MEMBER_BIT);
-    f.dir = scan.lib;
-    f.comment = nullptr;
-    f.category = nullptr;
+FoundEntry memberentry(const char* name, uint16_t date, uint16_t time, uint32_t size) {
+    FoundEntry m;
+    splitname(name, m.name, m.ext);
+    m.date = date;
+    m.time = time;
+    m.size = size;
+    return m;
+}
+
+bool CatalogueMembers::member(const FoundEntry& m, char* comment) {
+    if (disk_.addmember(lib_, m, comment) != ScanEnd::complete) return false;
+    ++members_;
     return true;
 }
 
-bool memberdone() {
-    if (++cat.nf >= filelimit()) {
-        limitmsg(cfg.maxfiles, "files");
-        --cat.nf;
-        freestr(&cat.files[cat.nf].comment);
-        return false;
-    }
-    if (memleft() < 4096) {
-        lowmemmsg();
-        return false;
-    }
+void CatalogueMembers::librarycomment(char* text) {
+    freestr(&cat.files[lib_].comment);
+    cat.files[lib_].comment = text;
+}
+
+bool CatalogueMembers::membercomment(size_t n, char* text) {
+    HeapText kept(text);
+    if (n >= members_) return false;
+    char*& slot = cat.files[lib_ + 1 + n].comment;
+    dkmfree(slot);
+    slot = kept.release();
     return true;
 }
 

@@ -91,8 +91,7 @@ uint64_t plus(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX :
 
 }  // namespace
 
-ScanEnd lzhscan(host::InFile& f, const char* spec, const char* name) {
-    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+ScanEnd lzhscan(host::InFile& f, const char* path, MemberSink& sink) {
     uint8_t h[32];
     for (;;) {
         uint64_t start = f.tell();
@@ -145,11 +144,10 @@ ScanEnd lzhscan(host::InFile& f, const char* spec, const char* name) {
             break;
         }
         if (ext.sizes64) size = ext.size;
-        if (!newmember(scan, membername(h + 2, ext), date, time, clamped(size)) || !memberdone()) return ScanEnd::cut_short;
+        if (!sink.member(memberentry(membername(h + 2, ext), date, time, clamped(size)), nullptr))
+            return ScanEnd::cut_short;
         if (!seekto(f, next)) break;
     }
-    libcorrupt(scan, CORRUPT);
+    libcorrupt(path, CORRUPT);
     return ScanEnd::complete;
 }
-
-ScanEnd lzhadd(const char* spec, const char* name) { return libread(spec, name, lzhscan); }

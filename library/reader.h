@@ -1,6 +1,6 @@
-// Inside the library readers: what every reader shares. A reader's walk
-// (xxxscan) works on an open file, so that tests and fuzz targets can hand
-// it bytes from memory; xxxadd opens the library by name and calls it.
+// Inside the library readers: what every reader shares. A reader walks an
+// open file, so that tests and fuzz targets can hand it bytes from memory,
+// and gives what it finds to a sink.
 #pragma once
 
 #include <cstddef>
@@ -8,19 +8,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/catalog.h"
+#include "core/diskbuild.h"
 #include "core/limits.h"
 #include "host/ascii.h"
 #include "host/bytes.h"
 #include "host/files.h"
-
-// One library being read: the open file and what the messages name.
-struct libscan {
-    host::InFile& file;
-    const char* spec;      // search spec of the directory, ending in "*.*"
-    const char* name;      // the library's file name as found
-    uint16_t lib;          // index of the library's own entry
-};
+#include "library/library.h"
 
 // Reads a library through a buffer: the walks make many small reads and
 // short seeks, which would otherwise each be a call to the system.
@@ -43,26 +36,12 @@ private:
 // How a comment read went.
 enum class readresult { ok, corrupt, nomemory };
 
-// The walks: each appends the members of the
-// library whose own entry is the last one in the table; cut_short when the
-// file limit or memory stopped them (a damaged library is reported and
-// counts as complete: the disk's scan goes on).
-ScanEnd arcscan(host::InFile& file, const char* spec, const char* name);
-ScanEnd zipscan(host::InFile& file, const char* spec, const char* name);
-ScanEnd lzhscan(host::InFile& file, const char* spec, const char* name);
-ScanEnd zooscan(host::InFile& file, const char* spec, const char* name);
-// `path` is what the messages of this reader name.
-ScanEnd lbrscan(host::InFile& file, const char* path);
-
-// The library's full path: the file name in place of the search spec's "*.*".
-std::string libpath(const char* spec, const char* name);
-// "Unable to open " and the path on a line.
-void libnoopen(const std::string& path);
-// Opens the library named by spec and name and runs `walk` over it through
-// the read buffer; an unopenable library gets libnoopen.
-ScanEnd libread(const char* spec, const char* name, ScanEnd (*walk)(host::InFile&, const char*, const char*));
-// The directory part of the search spec, the file name and `message` on a line.
-void libcorrupt(const libscan& scan, const char* message);
+// The library's path and `message` on a line.
+void libcorrupt(const char* path, const char* message);
+// What is said of a library that cannot be opened: "Unable to open " and
+// the path on a line; the LBR reader says it as a message.
+void libnoopen(const char* path);
+void lbrnoopen(const char* path);
 
 // Reads exactly n bytes; false on a short read or an error.
 bool readall(host::InFile& file, void* buffer, size_t n);
@@ -81,14 +60,8 @@ using host::get64;
 char* basename_of(char* stored, const char* seps);
 using host::upcase;
 
-// Fills the entry at nf for a member (name split with splitname, member
-// mark, library index); the caller may attach a comment before memberdone.
-// False when the table has no room for it (the limit message is shown).
-bool newmember(const libscan& scan, const char* name, uint16_t date, uint16_t time, uint32_t size);
-// Counts the entry written by newmember; false when the reader must stop:
-// the file limit was reached (the member is dropped) or memory is low (it
-// stays).
-bool memberdone();
+// A member found under `name` (split with splitname).
+FoundEntry memberentry(const char* name, uint16_t date, uint16_t time, uint32_t size);
 
 // A comment given by its length at the current position: at most 511 bytes
 // read, cleaned, cut to 64 characters; *out gets the heap copy.

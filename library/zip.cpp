@@ -136,7 +136,7 @@ enum class entry {
 // Reads the central header at `pos` and enters its member. `cdstart` is
 // where the directory starts and `shift` the bytes in front of the archive,
 // so that a member whose data would overlap the directory is caught.
-entry readentry(host::InFile& f, const libscan& scan, uint64_t pos, uint64_t cdstart, uint64_t shift, uint64_t& next) {
+entry readentry(host::InFile& f, MemberSink& sink, uint64_t pos, uint64_t cdstart, uint64_t shift, uint64_t& next) {
     uint8_t h[CENTRAL];
     if (!seekto(f, pos) || !readall(f, h, CENTRAL) || !issig(h, 1, 2)) return entry::bad;
     uint16_t namelen = get16(h + 28), extralen = get16(h + 30), commentlen = get16(h + 32);
@@ -156,18 +156,18 @@ entry readentry(host::InFile& f, const libscan& scan, uint64_t pos, uint64_t cds
     // Some writers separate directories with backslashes.
     char* stored = basename_of(member, "/\\");
     upcase(stored);
-    if (!newmember(scan, stored, get16(h + 14), get16(h + 12), size)) return entry::stopped;
+    char* comment = nullptr;
     if (cfg.libcomments && commentlen > 0) {
-        readresult r = seekto(f, pos + CENTRAL + namelen + extralen)
-                           ? readcomment(f, commentlen, &cat.files[cat.nf].comment)
-                           : readresult::corrupt;
+        readresult r = seekto(f, pos + CENTRAL + namelen + extralen) ? readcomment(f, commentlen, &comment)
+                                                                      : readresult::corrupt;
         if (r == readresult::nomemory) {
             libnomemory("zipadd");
             return entry::stopped;
         }
         if (r == readresult::corrupt) return entry::bad;
     }
-    return memberdone() ? entry::entered : entry::stopped;
+    return sink.member(memberentry(stored, get16(h + 14), get16(h + 12), size), comment) ? entry::entered
+                                                                                          : entry::stopped;
 }
 
 // The start of the central directory, reached by skipping the local
@@ -190,55 +190,51 @@ bool findforward(host::InFile& f, uint64_t& cdstart) {
 
 // A file without a usable end record: the central entries that are whole
 // are entered, one after another, up to the damage.
-ScanEnd scanforward(host::InFile& f, const libscan& scan) {
+ScanEnd scanforward(host::InFile& f, const char* path, MemberSink& sink) {
     uint64_t cdstart = 0;
     if (findforward(f, cdstart)) {
         uint64_t next = 0;
         for (uint64_t pos = cdstart;; pos = next) {
-            entry e = readentry(f, scan, pos, cdstart, 0, next);
+            entry e = readentry(f, sink, pos, cdstart, 0, next);
             if (e == entry::stopped) return ScanEnd::cut_short;
             if (e == entry::bad) break;
         }
     }
-    libcorrupt(scan, CORRUPT);
+    libcorrupt(path, CORRUPT);
     return ScanEnd::complete;
 }
 
 }  // namespace
 
-ScanEnd zipscan(host::InFile& f, const char* spec, const char* name) {
-    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+ScanEnd zipscan(host::InFile& f, const char* path, MemberSink& sink) {
     zipend end;
     uint64_t recordpos = 0;
     if (!findeocd(f, end) || !readzip64(f, end, recordpos) || !placecd(f, end, recordpos)) {
-        return scanforward(f, scan);
+        return scanforward(f, path, sink);
     }
     uint64_t pos = end.cdstart, cdend = end.cdstart + end.cdsize;
     while (pos < cdend) {
         if (sigat(f, pos, 5, 5)) break;   // the central directory's digital signature ends it
         uint64_t next = 0;
-        entry e = readentry(f, scan, pos, end.cdstart, end.shift, next);
+        entry e = readentry(f, sink, pos, end.cdstart, end.shift, next);
         if (e == entry::stopped) return ScanEnd::cut_short;
         if (e == entry::bad) break;
         pos = next;
     }
     if (pos < cdend) {
-        libcorrupt(scan, CORRUPT);
+        libcorrupt(path, CORRUPT);
         return ScanEnd::complete;
     }
     if (cfg.libcomments && end.commentlen > 0) {
         char* text = nullptr;
         readresult r = seekto(f, end.eocd + EOCD) ? readcomment(f, end.commentlen, &text) : readresult::corrupt;
         if (r == readresult::corrupt) {
-            libcorrupt(scan, CORRUPT);
+            libcorrupt(path, CORRUPT);
         } else if (r == readresult::nomemory) {
             libnomemory("zipadd");
         } else {
-            freestr(&cat.files[scan.lib].comment);
-            cat.files[scan.lib].comment = text;
+            sink.librarycomment(text);
         }
     }
     return ScanEnd::complete;
 }
-
-ScanEnd zipadd(const char* spec, const char* name) { return libread(spec, name, zipscan); }

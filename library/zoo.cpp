@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "core/settings.h"
-#include "core/catalog.h"
 #include "library/library.h"
 #include "library/reader.h"
 
@@ -20,35 +19,32 @@ constexpr size_t ENTRY = 51;
 
 // The comment of `length` bytes at `pos` into *out; false (after the
 // message) when the walk must stop.
-bool zoocomment(const libscan& scan, uint32_t pos, int16_t length, char** out) {
-    readresult r = seekto(scan.file, pos) ? readcomment(scan.file, static_cast<uint32_t>(length), out)
-                                          : readresult::corrupt;
-    if (r == readresult::corrupt) libcorrupt(scan, CORRUPT);
+bool zoocomment(host::InFile& f, const char* path, uint32_t pos, int16_t length, char** out) {
+    readresult r = seekto(f, pos) ? readcomment(f, static_cast<uint32_t>(length), out) : readresult::corrupt;
+    if (r == readresult::corrupt) libcorrupt(path, CORRUPT);
     if (r == readresult::nomemory) libnomemory("zooadd");
     return r == readresult::ok;
 }
 
 }  // namespace
 
-ScanEnd zooscan(host::InFile& f, const char* spec, const char* name) {
-    libscan scan{f, spec, name, static_cast<uint16_t>(cat.nf - 1)};
+ScanEnd zooscan(host::InFile& f, const char* path, MemberSink& sink) {
     uint8_t h[ENTRY];
     if (!readall(f, h, HEADER) || get32(h + 20) != TAG) {
-        libcorrupt(scan, CORRUPT);
+        libcorrupt(path, CORRUPT);
         return ScanEnd::complete;
     }
     uint32_t pos = get32(h + 24);
     auto commentlen = static_cast<int16_t>(get16(h + 39));
     if (cfg.libcomments && commentlen > 0) {
         char* text = nullptr;
-        if (!zoocomment(scan, get32(h + 35), commentlen, &text)) return ScanEnd::cut_short;
-        freestr(&cat.files[scan.lib].comment);
-        cat.files[scan.lib].comment = text;
+        if (!zoocomment(f, path, get32(h + 35), commentlen, &text)) return ScanEnd::cut_short;
+        sink.librarycomment(text);
     }
     std::unordered_set<uint32_t> visited;
     for (;;) {
         if (!visited.insert(pos).second || !seekto(f, pos) || !readall(f, h, ENTRY) || get32(h) != TAG) {
-            libcorrupt(scan, CORRUPT);
+            libcorrupt(path, CORRUPT);
             return ScanEnd::complete;
         }
         if (get32(h + 10) == 0) return ScanEnd::complete;   // the end entry
@@ -56,20 +52,18 @@ ScanEnd zooscan(host::InFile& f, const char* spec, const char* name) {
         if (h[30] != 0) continue;         // deleted
         // The member's data must lie inside the file.
         if (uint64_t{get32(h + 10)} + get32(h + 24) > f.size()) {
-            libcorrupt(scan, CORRUPT);
+            libcorrupt(path, CORRUPT);
             return ScanEnd::complete;
         }
         char stored[14];
         std::memcpy(stored, h + 38, 13);
         stored[13] = '\0';
         upcase(stored);
-        if (!newmember(scan, stored, get16(h + 14), get16(h + 16), get32(h + 20))) return ScanEnd::cut_short;
         commentlen = static_cast<int16_t>(get16(h + 36));
-        if (cfg.libcomments && commentlen > 0) {
-            if (!zoocomment(scan, get32(h + 32), commentlen, &cat.files[cat.nf].comment)) return ScanEnd::cut_short;
-        }
-        if (!memberdone()) return ScanEnd::cut_short;
+        char* comment = nullptr;
+        if (cfg.libcomments && commentlen > 0 && !zoocomment(f, path, get32(h + 32), commentlen, &comment))
+            return ScanEnd::cut_short;
+        if (!sink.member(memberentry(stored, get16(h + 14), get16(h + 16), get32(h + 20)), comment))
+            return ScanEnd::cut_short;
     }
 }
-
-ScanEnd zooadd(const char* spec, const char* name) { return libread(spec, name, zooscan); }

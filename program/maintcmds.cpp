@@ -35,7 +35,7 @@ void removecmd() {
         if (key == KEY_ENTER || key == KEY_ESC) return;
         if (key == ' ') {
             if (chkdrive(idrive.root[0]) != 0) continue;
-            char* label = FILEDIRX(idrive.spec[0], FindMode::label, 0);
+            char* label = disklabel(idrive.spec[0]);
             if (label == nullptr) {
                 scrputs("No volume name found\n", 1);
             } else {

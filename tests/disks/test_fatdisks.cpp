@@ -56,12 +56,13 @@ protected:
     }
     // The walk of the root as add-disks starts it, after the root marker.
     void record_root() {
-        curdir = 0;
-        cat.files[cat.nf++] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
-        dkmifl("A:\\", 0);
+        DiskBuilder disk;
+        disk.addmarker(0);
+        CatalogueEntries entries(disk);
+        dkmifl("A:\\", entries);
     }
     std::string label() {
-        char* l = FILEDIRX("A:\\*.*", FindMode::label, 0);
+        char* l = disklabel("A:\\*.*");
         std::string out = l ? l : "(none)";
         dkmfree(l);
         return out;
@@ -405,8 +406,9 @@ TEST_F(FatTest, ControlBytesInNamesAreKeptAndShownAsGlyphs) {
             EXPECT_EQ(got[2].ext, file.ext);
 
             testcon::start(mode);
-            FILEDIRX("A:\\*.*", FindMode::label, 1);
-            dkmifl("A:\\", 1);
+            showlabel("A:\\*.*");
+            ScreenListing screen;
+            dkmifl("A:\\", screen);
             EXPECT_EQ(after("Volume label is ", labelshown.size() + 1), labelshown + " ");
             EXPECT_EQ(after("  N", nameshown.size() + 3), nameshown.substr(1) + ".TXT");
             scrgoto(0, 20, 1);

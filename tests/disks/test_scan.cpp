@@ -12,6 +12,9 @@
 namespace disktest {
 namespace {
 
+// A search's files shown on the screen.
+ScreenListing onscreen;
+
 class ScanTest : public DiskTest {
 protected:
     void SetUp() override {
@@ -28,11 +31,16 @@ protected:
         mapdrive('A', root.string());
     }
     // The walk as add-disks runs it: root marker first, then the tree.
-    ScanEnd record() {
-        curdir = 0;
-        cat.files[cat.nf] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
-        ++cat.nf;
-        return dkmifl("A:\\", 0);
+    static ScanEnd record() {
+        DiskBuilder disk;
+        disk.addmarker(0);
+        CatalogueEntries entries(disk);
+        return dkmifl("A:\\", entries);
+    }
+    // The walk as ^D runs it.
+    static ScanEnd list() {
+        ScreenListing screen;
+        return dkmifl("A:\\", screen);
     }
     // Runs `walk` in a child process to which mode 000 means what it says: root
     // is another user there. What the child showed, then each entry it recorded
@@ -96,7 +104,7 @@ TEST_F(ScanTest, EntriesCarryTheIndexOfTheDiskBeingAdded) {
 }
 
 TEST_F(ScanTest, ListsTreeWithoutTouchingTheCatalogue) {
-    dkmifl("A:\\", 1);
+    list();
     EXPECT_EQ(output(),
               "A:\\*.*\n  COMMAND.COM\n  README\n  DOCS.TXT\n"
               "A:\\EMPTY\\*.*\nNo files found in A:\\EMPTY\\*.*\n"
@@ -121,7 +129,7 @@ TEST_F(ScanTest, FileSpecSelectsMatchingFiles) {
         {"A:\\NOWHERE\\*.*", "A:\\NOWHERE\\*.*\nUnable to read directory A:\\NOWHERE\\\n"},
     };
     for (const Case& c : cases) {
-        char* found = FILEDIRX(c.spec, FindMode::files, 1);
+        char* found = FILEDIRX(c.spec, FindMode::files, onscreen);
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(output(), c.listing) << c.spec;
         EXPECT_EQ(found[0] == 'F', std::string(c.listing).find("\n  ") != std::string::npos) << c.spec;
@@ -141,13 +149,11 @@ TEST_F(ScanTest, DirectoryThatCannotBeOpenedIsReportedAndTheScanGoesOn) {
     fs::permissions(root, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                               fs::perms::others_exec, fs::perm_options::add);
     std::string recorded = unprivileged([] {
-        curdir = 0;
-        cat.files[cat.nf++] = filerec{0, "", "ID", 0, 0, 0, cat.nv, 0, nullptr, nullptr};
         // A disk with a directory that could not be read is not recorded
         // whole, so adding it again keeps the copy already catalogued.
-        if (dkmifl("A:\\", 0) != ScanEnd::complete) scrputs("[not whole]\n", 1);
+        if (record() != ScanEnd::complete) scrputs("[not whole]\n", 1);
     });
-    std::string listed = unprivileged([] { dkmifl("A:\\", 1); });
+    std::string listed = unprivileged([] { list(); });
     fs::permissions(root / "LOCKED", fs::perms::owner_all);
     for (const std::string& got : {recorded, listed}) {
         EXPECT_NE(got.find("Unable to read directory A:\\LOCKED\\\n"), std::string::npos) << got;
@@ -163,11 +169,11 @@ TEST_F(ScanTest, DirectoryThatCannotBeOpenedIsReportedAndTheScanGoesOn) {
 }
 
 TEST_F(ScanTest, SubdirectoryModeGivesNameList) {
-    char* names = FILEDIRX("A:\\*.*", FindMode::subdirs, 0);
+    char* names = FILEDIRX("A:\\*.*", FindMode::subdirs, onscreen);
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(std::string(names, 13), std::string("EMPTY\0GAMES\0\0", 13));
     dkmfree(names);
-    names = FILEDIRX("A:\\GAMES\\CHESS\\*.*", FindMode::subdirs, 0);
+    names = FILEDIRX("A:\\GAMES\\CHESS\\*.*", FindMode::subdirs, onscreen);
     ASSERT_NE(names, nullptr);
     EXPECT_EQ(names[0], '\0');
     dkmfree(names);
@@ -258,7 +264,9 @@ TEST_F(ScanTest, LowMemoryEndsTheDirectory) {
 TEST_F(ScanTest, NoMemoryForTheSearchIsReported) {
     host::set_memory_budget(0);
     testcon::keys({' '});
-    EXPECT_EQ(FILEDIRX("A:\\*.*", FindMode::files, 0), nullptr);
+    DiskBuilder disk;
+    CatalogueEntries entries(disk);
+    EXPECT_EQ(FILEDIRX("A:\\*.*", FindMode::files, entries), nullptr);
     EXPECT_EQ(cat.nf, 0);
     EXPECT_NE(output().find("Out of memory in FILEDIRX"), std::string::npos);
 }
@@ -316,7 +324,7 @@ TEST_F(ScanTest, DirectoryTooDeepForAPathIsNotEntered) {
         tables(3000, 600, 300);
         testcon::start(0);
         testcon::keys({' ', ' ', ' '});   // the pager's pauses
-        if (show) dkmifl("A:\\", 1);
+        if (show) list();
         else record();
         std::string out = output();
         EXPECT_NE(out.find("A:" + dos + "\\ABCDEFGH - path too long, not entered\n"), std::string::npos) << out;
@@ -383,7 +391,7 @@ TEST_F(ScanTest, EachDirectoryOfACraftedImageIsWalkedOnce) {
             tables(3000, 600, 300);
             testcon::start(0);
             for (int i = 0; i < 20; ++i) testcon::keys({' '});   // the pager's pauses
-            ScanEnd end = show ? dkmifl("A:\\", 1) : record();
+            ScanEnd end = show ? list() : record();
             std::string out = output();
             EXPECT_EQ(end, ScanEnd::complete);
             EXPECT_NE(out.find(c.said), std::string::npos) << out;
@@ -398,7 +406,7 @@ TEST_F(ScanTest, EachDirectoryOfACraftedImageIsWalkedOnce) {
 TEST_F(ScanTest, PagerPausesBeforeTheLineThatWouldFillTheScreen) {
     for (int i = 0; i < 30; ++i) makefile(root / "MANY" / ("F" + std::to_string(100 + i)), 1, 2000, 1, 1, 0, 0, 0);
     testcon::keys({' '});
-    char* found = FILEDIRX("A:\\MANY\\*.*", FindMode::files, 1);
+    char* found = FILEDIRX("A:\\MANY\\*.*", FindMode::files, onscreen);
     ASSERT_NE(found, nullptr);
     dkmfree(found);
     std::string out = output();

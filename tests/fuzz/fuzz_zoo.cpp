@@ -3,5 +3,5 @@
 #include "tests/fuzz/libfuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return libfuzz::run(data, size, [](host::InFile& file) { zooscan(file, "A:\\*.*", "FUZZ.LIB"); });
+    return libfuzz::run(data, size, zooscan);
 }

@@ -32,10 +32,10 @@ inline bool setup() {
     return true;
 }
 
-// The first byte chooses whether comments are read and whether the walk
-// reads through the buffer; the rest is the library.
-template <typename Walk>
-int run(const uint8_t* data, size_t size, Walk walk) {
+// The first byte chooses whether comments are read and whether the reader
+// reads through the buffer; the rest is the library, read into the
+// catalogue behind its entry.
+inline int run(const uint8_t* data, size_t size, libreader reader) {
     static bool ready = setup();
     (void)ready;
     if (size == 0) return 0;
@@ -47,8 +47,10 @@ int run(const uint8_t* data, size_t size, Walk walk) {
     std::strcpy(library.ext, "LIB");
     auto file = host::memory_file(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     bufferedfile buffered(*file);
-    if (data[0] & 2) walk(buffered);
-    else walk(*file);
+    DiskBuilder disk;
+    CatalogueMembers members(disk, 0);
+    if (data[0] & 2) reader(buffered, "A:\\FUZZ.LIB", members);
+    else reader(*file, "A:\\FUZZ.LIB", members);
     // Members sit right behind their library and never fill the table.
     check(cat.nf >= 1 && cat.nf < cfg.maxfiles);
     for (uint16_t i = 1; i < cat.nf; ++i) {

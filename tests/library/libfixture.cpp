@@ -58,6 +58,23 @@ std::string le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<
 std::string le32(uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 std::string le64(uint64_t v) { return le32(static_cast<uint32_t>(v)) + le32(static_cast<uint32_t>(v >> 32)); }
 
+std::string lbrentry(uint8_t status, const std::string& name11, uint16_t index, uint16_t length, uint16_t day,
+                     uint16_t time, uint8_t pad, const std::string& dates) {
+    std::string e = static_cast<char>(status) + name11 + le16(index) + le16(length);
+    if (!dates.empty()) {
+        std::string text = dates;
+        text.resize(16, ' ');
+        return e + text;
+    }
+    return e + le16(0) + le16(day) + le16(0) + le16(time) + le16(0) + static_cast<char>(pad) + std::string(5, '\0');
+}
+
+std::string lbrlibrary(const std::string& first, const std::vector<std::string>& entries, size_t sectors) {
+    std::string dir = first;
+    for (const std::string& e : entries) dir += e;
+    while (dir.size() < 128) dir += lbrentry(0xFF, std::string(11, ' '), 0, 0);
+    return dir + std::string(128 * sectors, '\x1A');
+}
 void LibTest::SetUp() {
     testcon::start(0);
     setenv("TZ", "UTC", 1);
@@ -97,11 +114,37 @@ void LibTest::reset() {
     testcon::take_stream();
 }
 
-Walked LibTest::walk(scanner reader, const std::string& bytes, uint16_t comments, const char* name) {
+namespace {
+
+// Takes over a heap comment as the tests compare it.
+std::optional<std::string> taken(char* text) {
+    HeapText kept(text);
+    return kept ? std::optional<std::string>(kept.get()) : std::nullopt;
+}
+
+}  // namespace
+
+bool ListedMembers::member(const FoundEntry& m, char* comment) {
+    members.push_back({m.name, m.ext, m.date, m.time, m.size, taken(comment)});
+    return true;
+}
+
+void ListedMembers::librarycomment(char* text) { comment = taken(text); }
+
+bool ListedMembers::membercomment(size_t n, char* text) {
+    std::optional<std::string> kept = taken(text);
+    if (n >= members.size()) return false;
+    members[n].comment = kept;
+    return true;
+}
+
+Walked LibTest::walk(libreader reader, const std::string& bytes, uint16_t comments, const char* name) {
     reset();
     cfg.libcomments = comments;
     auto file = host::memory_file(bytes);
-    reader(*file, "A:\\ARCS\\*.*", name);
+    DiskBuilder disk;
+    CatalogueMembers sink(disk, lib);
+    reader(*file, (std::string("A:\\ARCS\\") + name).c_str(), sink);
     Walked w{members(lib), comment(lib), output()};
     EXPECT_EQ(cat.nf, lib + 1 + w.members.size()) << "entries behind the library that are not its members";
     return w;

@@ -56,6 +56,25 @@ std::string le16(uint32_t v);
 std::string le32(uint32_t v);
 std::string le64(uint64_t v);
 
+// A sink that keeps what a reader gives in a plain list, with no catalogue
+// behind it.
+class ListedMembers final : public MemberSink {
+public:
+    bool member(const FoundEntry& m, char* comment) override;
+    void librarycomment(char* text) override;
+    bool membercomment(size_t n, char* text) override;
+    std::vector<Member> members;
+    std::optional<std::string> comment;   // the library's own
+};
+
+// LBR libraries built byte by byte. One 32-byte directory entry; `dates`
+// fills offsets 16 to 31 when set.
+std::string lbrentry(uint8_t status, const std::string& name11, uint16_t index, uint16_t length,
+                     uint16_t day = 0, uint16_t time = 0, uint8_t pad = 0, const std::string& dates = "");
+// A library: the directory (one sector, entries after the first as given,
+// unused ones after them) and `sectors` data sectors.
+std::string lbrlibrary(const std::string& first, const std::vector<std::string>& entries, size_t sectors = 8);
+
 class LibTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -68,8 +87,7 @@ protected:
     // Drops what the walk before appended, then runs `reader` over `bytes`
     // as the library NAME.EXT in A:\ARCS, with library comments on or off.
     // Every entry it appended must be a member of the library.
-    using scanner = ScanEnd (*)(host::InFile&, const char*, const char*);
-    Walked walk(scanner reader, const std::string& bytes, uint16_t comments = 0, const char* name = "TEST.LIB");
+    Walked walk(libreader reader, const std::string& bytes, uint16_t comments = 0, const char* name = "TEST.LIB");
     // Members appended behind library `lib`; each must carry the member
     // mark, the library's disk and the library's index.
     std::vector<Member> members(uint16_t lib);

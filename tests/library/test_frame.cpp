@@ -68,14 +68,53 @@ TEST(LibraryTable, ExtensionsChooseTheirReaders) {
         int row;
         libreader reader;
     } cases[] = {
-        {"ARC", 0, arcadd}, {"ARK", 1, arcadd}, {"PAK", 2, arcadd}, {"PKA", 3, arcadd}, {"LBR", 4, lbradd},
-        {"LZH", 5, lzhadd}, {"LZS", 6, lzhadd}, {"ZIP", 7, zipadd}, {"ZOO", 8, zooadd},
+        {"ARC", 0, arcscan}, {"ARK", 1, arcscan}, {"PAK", 2, arcscan}, {"PKA", 3, arcscan}, {"LBR", 4, lbrscan},
+        {"LZH", 5, lzhscan}, {"LZS", 6, lzhscan}, {"ZIP", 7, zipscan}, {"ZOO", 8, zooscan},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(libfind(c.ext), c.row) << c.ext;
-        EXPECT_EQ(libreaders[c.row], c.reader) << c.ext;
+        EXPECT_EQ(libtypes[c.row].reader, c.reader) << c.ext;
     }
     for (const char* other : {"TXT", "zip", "", "ZI", "ZIPX"}) EXPECT_EQ(libfind(other), -1) << other;
+}
+
+// Each reader lists a library into a plain list, with no catalogue tables
+// at all; what it lists is what it enters behind a library in the
+// catalogue.
+TEST_F(LibTest, EachReaderListsALibraryWithoutACatalogue) {
+    const std::string lbr = lbrlibrary(lbrentry(0, std::string(11, ' '), 0, 1),
+                                       {lbrentry(0, "FOO     COM", 1, 3, 4019, dostime(10, 20, 30), 100),
+                                        lbrentry(0, "BAR     TXT", 4, 1)});
+    struct Case {
+        const char* what;
+        libreader reader;
+        std::string bytes;
+        size_t members;
+    } cases[] = {
+        {"ARC", arcscan, real("arc/sea521.arc"), 3},
+        {"ZIP", zipscan, real("zip/infozip_comments.zip"), 3},
+        {"LZH", lzhscan, real("lzh/lha_unix114i_h2_subdir.lzh"), 3},
+        {"ZOO", zooscan, real("zoo/comments.zoo"), 4},
+        {"LBR", lbrscan, lbr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walked entered = walk(c.reader, c.bytes, 1);
+        freetabs();
+        ASSERT_FALSE(tables_exist());
+        ListedMembers listed;
+        auto file = host::memory_file(c.bytes);
+        EXPECT_EQ(c.reader(*file, "A:\\ARCS\\TEST.LIB", listed), ScanEnd::complete);
+        EXPECT_EQ(listed.members.size(), c.members);
+        EXPECT_EQ(listed.members, entered.members);
+        EXPECT_EQ(listed.comment, entered.comment);
+        ASSERT_TRUE(alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks));
+        initroot();
+        cat.nv = 1;
+        cat.files[cat.nf++] = filerec{};
+        std::strcpy(cat.files[0].ext, "ID");
+        lib = addlib("TEST", "LIB");
+    }
 }
 
 // Libraries as files on the host, read through their names.
@@ -117,7 +156,9 @@ TEST_F(ByNameTest, EachReaderOpensItsLibraryByName) {
         put(c.name, real(c.fixture));
         char base[9], ext[4];
         splitname(c.name, base, ext);
-        libreaders[libfind(ext)](spec.c_str(), c.name);
+        DiskBuilder disk;
+        CatalogueMembers sink(disk, lib);
+        libadd(libfind(ext), (dir / c.name).string(), sink);
         EXPECT_EQ(members(lib).size(), c.members);
         EXPECT_EQ(cat.nf, lib + 1 + c.members);
         EXPECT_EQ(output(), "");
@@ -125,9 +166,11 @@ TEST_F(ByNameTest, EachReaderOpensItsLibraryByName) {
 }
 
 TEST_F(ByNameTest, UnopenableLibraryStaysAPlainEntry) {
-    for (libreader reader : {arcadd, zipadd, lzhadd, zooadd}) {
+    for (const char* ext : {"ARC", "ZIP", "LZH", "ZOO"}) {
         reset();
-        reader(spec.c_str(), "MISSING.ARC");
+        DiskBuilder disk;
+        CatalogueMembers sink(disk, lib);
+        libadd(libfind(ext), (dir / "MISSING.ARC").string(), sink);
         EXPECT_EQ(cat.nf, lib + 1);
         EXPECT_EQ(output(), "Unable to open " + (dir / "MISSING.ARC").string() + "\r\n");
     }
@@ -145,8 +188,9 @@ TEST_F(ByNameTest, TwoLibrariesInOneDirectoryEachKeepTheirMembers) {
     cfg.libextract[libfind("ZOO")] = 1;   // ARC stays off: a plain file
     cat.files[0] = filerec{0, "", "ID", 0, 0, 0, 0, 0, nullptr, nullptr};
     cat.nf = 1;
-    curdir = 0;
-    dkmifl("A:\\", 0);
+    DiskBuilder disk;
+    CatalogueEntries entries(disk);
+    dkmifl("A:\\", entries);
     std::vector<std::pair<std::string, std::string>> names;
     std::vector<uint16_t> dirs;
     for (uint16_t i = 1; i < cat.nf; ++i) {

@@ -11,35 +11,12 @@
 namespace libtest {
 namespace {
 
-// One 32-byte directory entry. `dates` fills offsets 16 to 31 when set.
-std::string lbrentry(uint8_t status, const std::string& name11, uint16_t index, uint16_t length,
-                     uint16_t day = 0, uint16_t time = 0, uint8_t pad = 0, const std::string& dates = "") {
-    std::string e = static_cast<char>(status) + name11 + le16(index) + le16(length);
-    if (!dates.empty()) {
-        std::string text = dates;
-        text.resize(16, ' ');
-        return e + text;
-    }
-    return e + le16(0) + le16(day) + le16(0) + le16(time) + le16(0) + static_cast<char>(pad) + std::string(5, '\0');
-}
-
-// A library: the directory (one sector, entries after the first as given,
-// unused ones after them) and `sectors` data sectors.
-std::string library(const std::string& first, const std::vector<std::string>& entries, size_t sectors = 8) {
-    std::string dir = first;
-    for (const std::string& e : entries) dir += e;
-    while (dir.size() < 128) dir += lbrentry(0xFF, std::string(11, ' '), 0, 0);
-    return dir + std::string(128 * sectors, '\x1A');
-}
 const std::string STANDARD = lbrentry(0, std::string(11, ' '), 0, 1);
 const std::string TEXTDATED = lbrentry(0, "********DIR", 0, 1);
 
-// The LBR walk names the library by its path, as its messages give it.
-ScanEnd lbr(host::InFile& file, const char* spec, const char* name) { return lbrscan(file, libpath(spec, name).c_str()); }
-
 class LbrTest : public LibTest {
 protected:
-    Walked read(const std::string& bytes) { return walk(lbr, bytes, 0, "TEST.LBR"); }
+    Walked read(const std::string& bytes) { return walk(lbrscan, bytes, 0, "TEST.LBR"); }
 };
 
 TEST_F(LbrTest, CpmDayNumbers) {
@@ -63,18 +40,18 @@ TEST_F(LbrTest, MembersOfBothDirectoryForms) {
         std::vector<Member> expected;
     } cases[] = {
         {"standard form: sizes from sectors and pad count, CP/M dates",
-         library(STANDARD, {lbrentry(0, "FOO     COM", 1, 3, 4019, dostime(10, 20, 30), 100),
+         lbrlibrary(STANDARD, {lbrentry(0, "FOO     COM", 1, 3, 4019, dostime(10, 20, 30), 100),
                             lbrentry(0, "lower   txt", 4, 1, 0, 0, 0),
                             lbrentry(0, "NOEXT      ", 5, 0, 731, 0, 0)}),
          {{"FOO", "COM", dosdate(1989, 1, 1), dostime(10, 20, 30), 284, {}},
           {"lower", "txt", dosdate(1980, 1, 1), 0, 128, {}},
           {"NOEXT", "", dosdate(1980, 1, 1), 0, 0, {}}}},
         {"deleted entries are skipped, an unused one ends the directory",
-         library(STANDARD, {lbrentry(0xFE, "GONE    COM", 1, 1), lbrentry(0, "KEPT    COM", 2, 1),
+         lbrlibrary(STANDARD, {lbrentry(0xFE, "GONE    COM", 1, 1), lbrentry(0, "KEPT    COM", 2, 1),
                             lbrentry(0xFF, "UNUSED  COM", 3, 1), lbrentry(0, "AFTER   COM", 4, 1)}),
          {{"KEPT", "COM", dosdate(1980, 1, 1), 0, 128, {}}}},
         {"text-dated form",
-         library(TEXTDATED, {lbrentry(0, "DATED   DOC", 1, 2, 0, 0, 28, "12/25/8910:30:44"),
+         lbrlibrary(TEXTDATED, {lbrentry(0, "DATED   DOC", 1, 2, 0, 0, 28, "12/25/8910:30:44"),
                              lbrentry(0, "NEWER   DOC", 3, 1, 0, 0, 0, "1/2/0523:59:58"),
                              lbrentry(0, "NODATE  DOC", 4, 1, 0, 0, 0, "none")}),
          // The pad count byte lies inside the text here and is taken as it is.
@@ -95,10 +72,10 @@ TEST_F(LbrTest, InvalidDirectoriesAreRefused) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"another name", library(lbrentry(0, "DIRECTORYLBR", 0, 1), {lbrentry(0, "FOO     COM", 1, 1)})},
-        {"status not active", library(lbrentry(0xFE, std::string(11, ' '), 0, 1), {})},
-        {"index not zero", library(lbrentry(0, std::string(11, ' '), 1, 1), {})},
-        {"length zero", library(lbrentry(0, std::string(11, ' '), 0, 0), {})},
+        {"another name", lbrlibrary(lbrentry(0, "DIRECTORYLBR", 0, 1), {lbrentry(0, "FOO     COM", 1, 1)})},
+        {"status not active", lbrlibrary(lbrentry(0xFE, std::string(11, ' '), 0, 1), {})},
+        {"index not zero", lbrlibrary(lbrentry(0, std::string(11, ' '), 1, 1), {})},
+        {"length zero", lbrlibrary(lbrentry(0, std::string(11, ' '), 0, 0), {})},
         {"shorter than one entry", std::string(20, '\0')},
         {"empty file", ""},
     };
@@ -117,7 +94,7 @@ TEST_F(LbrTest, ReadFailuresKeepTheMembersBeforeThem) {
     for (const char* name : {"FIRST   COM", "SECOND  COM", "THIRD   COM"}) cut += lbrentry(0, name, 1, 0);
     // A member whose sectors lie past the end of the file.
     std::string beyond =
-        library(STANDARD, {lbrentry(0, "FIRST   COM", 1, 1), lbrentry(0, "FAR     COM", 400, 1)}, 2);
+        lbrlibrary(STANDARD, {lbrentry(0, "FIRST   COM", 1, 1), lbrentry(0, "FAR     COM", 400, 1)}, 2);
     struct Case {
         const char* what;
         std::string bytes;
@@ -139,7 +116,9 @@ TEST_F(LbrTest, ReadFailuresKeepTheMembersBeforeThem) {
 
 TEST_F(LbrTest, UnopenableLibraryIsAnError) {
     testcon::keys({' '});
-    lbradd("/nonexistent/dir/*.*", "MISSING.LBR");
+    DiskBuilder disk;
+    CatalogueMembers sink(disk, lib);
+    libadd(libfind("LBR"), "/nonexistent/dir/MISSING.LBR", sink);
     std::string out = output();
     EXPECT_NE(out.find("Unable to open "), std::string::npos) << out;
     EXPECT_NE(out.find("/nonexistent/dir/MISSING.LBR"), std::string::npos) << out;
