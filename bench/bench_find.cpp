@@ -69,7 +69,8 @@ int main() {
     for (int r = 0; r < shelf::RUNS; ++r) {
         for (uint16_t i = 0; i < cat.nf; ++i) cat.sel[i] = i;
         auto start = Clock::now();
-        qsortidx(cat.sel, selection.nsel, filecmp);
+        qsortidx(cat.sel, selection.nsel,
+                 [](const uint16_t* a, const uint16_t* b) { return filecmp(sortkeys, 0, a, b); });
         sortin = std::min(sortin, std::chrono::duration<double>(Clock::now() - start).count());
     }
     double sort = timed("sort -t'|' -k2,2 -k1,1 '" + (dir / "dump.txt").string() + "' >/dev/null", false);

@@ -38,7 +38,7 @@ int order(T a, T b) {
 
 }  // namespace
 
-int filecmp(const uint16_t* pa, const uint16_t* pb) {
+int filecmp(const SortKeys& keys, uint16_t checkdisk, const uint16_t* pa, const uint16_t* pb) {
     uint16_t ia = selindex(*pa), ib = selindex(*pb);
     const filerec& a = cat.files[ia];
     const filerec& b = cat.files[ib];
@@ -46,9 +46,9 @@ int filecmp(const uint16_t* pa, const uint16_t* pb) {
     const filerec& liba = cat.files[la];
     const filerec& libb = cat.files[lb];
     int libmatches = 0;
-    for (uint16_t k = 0; k < sortkeys.count && k < MAXSORTKEYS; ++k) {
-        uint16_t key = sortkeys.keys[k];
-        int direction = sortkeys.directions[k];
+    for (uint16_t k = 0; k < keys.count && k < MAXSORTKEYS; ++k) {
+        uint16_t key = keys.keys[k];
+        int direction = keys.directions[k];
         int result = 0;
         if (key == KEY_NAME || key == KEY_EXT || key == KEY_LIBNAME || key == KEY_LIBEXT) {
             // Directory markers come first whatever the direction.
@@ -93,7 +93,7 @@ int filecmp(const uint16_t* pa, const uint16_t* pb) {
                 if (result == 0) ++libmatches;
                 break;
             case KEY_CHECKED_DISK: {
-                bool ona = diskof(liba) == selection.checkdisk, onb = diskof(libb) == selection.checkdisk;
+                bool ona = diskof(liba) == checkdisk, onb = diskof(libb) == checkdisk;
                 if (ona) return onb ? 0 : -1;
                 if (onb) return 1;
                 continue;
@@ -105,8 +105,8 @@ int filecmp(const uint16_t* pa, const uint16_t* pb) {
     return 0;
 }
 
-int keychange(int32_t prev, uint16_t cur) {
-    if (prev < 0 || sortkeys.keys[0] == KEY_NONE) return 0;
+int keychange(const SortKeys& keys, uint16_t checkdisk, int32_t prev, uint16_t cur) {
+    if (prev < 0 || keys.keys[0] == KEY_NONE) return 0;
     uint16_t a = static_cast<uint16_t>(prev);
-    return filecmp(&a, &cur) != 0 ? 1 : 0;
+    return filecmp(keys, checkdisk, &a, &cur) != 0 ? 1 : 0;
 }

@@ -124,7 +124,7 @@ Ended run(Listed& l, uint16_t blanks) {
         }
         uint16_t index = selindex(cat.sel[i]);
         int32_t prev = i > 0 ? selindex(cat.sel[i - 1]) : -1;
-        if (keychange(prev, index))
+        if (keychange(sortkeys, selection.checkdisk, prev, index))
             for (uint16_t k = 0; k < blanks && p.lines < rep.pagelines; ++k, ++p.lines) scrnewline(rep.toscreen);
         if (brkflag && abortasked(rep.toscreen ? p.lines : -1)) return Ended::stopped;
         if (rep.exporting && nameless(cat.files[index])) {

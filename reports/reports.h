@@ -89,11 +89,12 @@ extern SortKeys sortkeys;
 // Asks for the keys (ask 0) or takes the current list (ask 1), then sorts
 // the selection list unless the first key is 0. 1 when the command ends.
 int sortfiles(int ask);
-// Order of the entries behind two selection-list elements.
-int filecmp(const uint16_t* a, const uint16_t* b);
+// Order of the entries behind two selection-list elements under `keys`;
+// key 11 puts the files of disk `checkdisk` first.
+int filecmp(const SortKeys& keys, uint16_t checkdisk, const uint16_t* a, const uint16_t* b);
 // 1 when `prev` is an entry (not -1), the list is sorted and the keys tell
 // the two entries apart.
-int keychange(int32_t prev, uint16_t cur);
+int keychange(const SortKeys& keys, uint16_t checkdisk, int32_t prev, uint16_t cur);
 
 // ---- destination ----------------------------------------------------------
 

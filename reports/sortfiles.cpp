@@ -93,7 +93,10 @@ int sortfiles(int ask) {
     if (!ask && !readkeys()) return 1;
     if (sortkeys.keys[0] == KEY_NONE) return 0;
     scrputs("Sorting...", 1);
-    qsortidx(cat.sel, selection.nsel, filecmp);
+    const SortKeys& keys = sortkeys;
+    const uint16_t checkdisk = selection.checkdisk;
+    qsortidx(cat.sel, selection.nsel,
+             [&](const uint16_t* a, const uint16_t* b) { return filecmp(keys, checkdisk, a, b); });
     scrnewline(1);
     return 0;
 }

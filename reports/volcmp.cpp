@@ -3,8 +3,13 @@
 #include "reports/vollist.h"
 
 #include "core/catalog.h"
+#include "reports/qsortidx.h"
 
 VolumeOrder volsort = VolumeOrder::name;
+
+void sortvolumes(uint16_t* order, uint16_t n, VolumeOrder by) {
+    qsortidx(order, n, [by](const uint16_t* a, const uint16_t* b) { return volcmp(by, a, b); });
+}
 
 namespace {
 
@@ -20,10 +25,10 @@ int namecmp(const diskrec& a, const diskrec& b) {
 
 }  // namespace
 
-int volcmp(const uint16_t* a, const uint16_t* b) {
+int volcmp(VolumeOrder order, const uint16_t* a, const uint16_t* b) {
     const diskrec& da = cat.disks[*a & INDEX_BITS];
     const diskrec& db = cat.disks[*b & INDEX_BITS];
-    switch (volsort) {
+    switch (order) {
         case VolumeOrder::freespace:
             if (da.free != db.free) return da.free > db.free ? -1 : 1;
             break;

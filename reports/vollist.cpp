@@ -202,7 +202,7 @@ void vollist(int quick) {
         return;
     }
     for (uint16_t d = 0; d < cat.nv; ++d) order.get()[d] = d;
-    if (volsort != VolumeOrder::unsorted) qsortidx(order.get(), cat.nv, volcmp);
+    if (volsort != VolumeOrder::unsorted) sortvolumes(order.get(), cat.nv, volsort);
 
     std::vector<int32_t> notes;
     if (!quick) {

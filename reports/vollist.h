@@ -6,15 +6,16 @@
 
 #include <cstdint>
 
-// The order the disks are listed in; the comparison reads it.
+// The order the disks are listed in, kept from one listing to the next.
 enum class VolumeOrder : uint8_t { name, freespace, indexed, unsorted };
 extern VolumeOrder volsort;
 
 // Order of the disks (cat.disks) behind two 16-bit elements (bit 15, a
-// page mark, is left out) under `volsort`: names byte by byte; more free
-// space first, or later date indexed first, with the names after equal
-// ones. For qsortidx.
-int volcmp(const uint16_t* a, const uint16_t* b);
+// page mark, is left out) `by`: names byte by byte; more free space first,
+// or later date indexed first, with the names after equal ones.
+int volcmp(VolumeOrder by, const uint16_t* a, const uint16_t* b);
+// Sorts n such elements by it.
+void sortvolumes(uint16_t* order, uint16_t n, VolumeOrder by);
 
 // V (quick 0): asks for the order, the comments and the destination.
 // ^V (quick 1): by name, no comments, on the screen.

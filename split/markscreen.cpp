@@ -72,7 +72,7 @@ void sortdisks(uint16_t* sortidx) {
     scrputs("Sorting...", 1);
     conflush();
     for (uint16_t i = 0; i < cat.nv; ++i) sortidx[i] = i;
-    qsortidx(sortidx, cat.nv, volcmp);
+    sortvolumes(sortidx, cat.nv, volsort);
 }
 
 void askorder() {

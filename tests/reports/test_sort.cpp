@@ -173,20 +173,21 @@ TEST_F(SortTest, FilesOnTheDiskBeingCheckedComeFirst) {
     for (int k = 0; k < 5; ++k) EXPECT_EQ(diskof(cat.files[order[k]]), 1) << k;
     // Two entries on the checked disk are equal at once: no later key.
     uint16_t a = 10, b = 11;
-    EXPECT_EQ(filecmp(&a, &b), 0);
+    EXPECT_EQ(filecmp(sortkeys, selection.checkdisk, &a, &b), 0);
 }
 
 TEST_F(SortTest, KeyChangeComparesThroughTheKeys) {
-    sortkeys.count = 1;
-    sortkeys.keys[0] = KEY_DISK;
-    EXPECT_EQ(keychange(-1, 1), 0);
-    EXPECT_EQ(keychange(1, 2), 0);
-    EXPECT_EQ(keychange(7, 8), 1);
+    SortKeys keys;
+    keys.count = 1;
+    keys.keys[0] = KEY_DISK;
+    EXPECT_EQ(keychange(keys, 0, -1, 1), 0);
+    EXPECT_EQ(keychange(keys, 0, 1, 2), 0);
+    EXPECT_EQ(keychange(keys, 0, 7, 8), 1);
     // The page mark of a listing is not part of the index.
     uint16_t marked = 2 | PAGEMARK, plain = 1;
-    EXPECT_EQ(filecmp(&marked, &plain), 0);
-    sortkeys.keys[0] = KEY_NONE;
-    EXPECT_EQ(keychange(7, 8), 0);
+    EXPECT_EQ(filecmp(keys, 0, &marked, &plain), 0);
+    keys.keys[0] = KEY_NONE;
+    EXPECT_EQ(keychange(keys, 0, 7, 8), 0);
 }
 
 TEST_F(SortTest, TheOptionsScreenRefusesFaultyKeyLists) {

@@ -76,10 +76,9 @@ TEST_F(VolListTest, DisksInTheOrderOfEachOption) {
         {VolumeOrder::indexed, {"BIG", "ARCHIVE", "GAMES", "WORK"}},
     };
     for (const Case& c : cases) {
-        volsort = c.order;
         // The page mark of a listing is no part of the disk's index.
         std::vector<uint16_t> order{0 | PAGEMARK, 1, 2, 3};
-        qsortidx(order.data(), 4, volcmp);
+        sortvolumes(order.data(), 4, c.order);
         EXPECT_EQ(names(order), c.expected) << static_cast<int>(c.order);
     }
 }
