@@ -125,7 +125,7 @@ bool advance(Editor& e) {
     scrclrlines(form::HELP_ROW, con.rows - 1);
     scrputs("No more matching files, enter new filespec or ", 1);
     scrline("ESC to abort", 1);
-    if (selectfiles(1) != 0 || sortfiles(1) != 0) return false;
+    if (selectfiles(ListChoice::reuse) != 0 || sortfiles(ListChoice::reuse) != 0) return false;
     e.position = 0;
     e.direction = 1;
     form::drawscreen(macrotable, e.direction, e.insert);
@@ -265,7 +265,7 @@ Next editfile(Editor& e) {
 
 void addcom() {
     selection.backupcheck = false;
-    if (selectfiles(0) != 0 || sortfiles(0) != 0) return;
+    if (selectfiles(ListChoice::ask) != 0 || sortfiles(ListChoice::ask) != 0) return;
     Editor e;
     if (!e.allocated()) {
         putmsg(NOMEMORY, MSG_BOTTOM);

@@ -59,14 +59,12 @@ void diskfilequestions() {
 }
 
 // The destination key; ESC gives 0.
-char askdestination(int allowexport) {
+char askdestination() {
     for (;;) {
-        scrputs(allowexport ? "Output to Printer, Screen, Disk or Export (P/S/D/E)? "
-                            : "Output to Printer, Screen or Disk (P/S/D)? ",
-                1);
+        scrputs("Output to Printer, Screen, Disk or Export (P/S/D/E)? ", 1);
         uint8_t key = askkey(0xFF);
         if (key == KEY_ESC) return 0;
-        if (key == 'P' || key == 'S' || key == 'D' || (key == 'E' && allowexport)) return static_cast<char>(key);
+        if (key == 'P' || key == 'S' || key == 'D' || key == 'E') return static_cast<char>(key);
     }
 }
 
@@ -79,8 +77,8 @@ bool openfailed(const char* name) {
 
 }  // namespace
 
-int openreport(int screenonly, int fitscreen, int allowexport) {
-    rep.destination = screenonly ? 'S' : askdestination(allowexport);
+int openreport(ReportTo to) {
+    rep.destination = to == ReportTo::screen ? 'S' : askdestination();
     if (rep.destination == 0) return 1;
     rep.exporting = false;
     rep.headers = true;
@@ -91,10 +89,8 @@ int openreport(int screenonly, int fitscreen, int allowexport) {
     switch (rep.destination) {
         case 'S':
             rep.lmargin = 0;
-            if (fitscreen) {
-                rep.pagelines = static_cast<uint16_t>(con.rows - 1);
-                rep.width = static_cast<uint16_t>(con.columns - 1);
-            }
+            rep.pagelines = static_cast<uint16_t>(con.rows - 1);
+            rep.width = static_cast<uint16_t>(con.columns - 1);
             break;
         case 'E':
             if (!askexport()) return 1;

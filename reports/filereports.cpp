@@ -46,9 +46,9 @@ bool askcheckdisk() {
 // B: selection, the checked disk's files first under each name, newest
 // first, and the backup analysis. False when the command ends.
 bool backupreport() {
-    if (!askcheckdisk() || selectfiles(0) != 0) return false;
+    if (!askcheckdisk() || selectfiles(ListChoice::ask) != 0) return false;
     presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_CHECKED_DISK, 1}, {KEY_DATE, -1}});
-    sortfiles(1);
+    sortfiles(ListChoice::reuse);
     backupcheck();
     return compactsel() == 0;
 }
@@ -56,11 +56,11 @@ bool backupreport() {
 // U and ^U: selection, the matching question, equal names side by side and
 // the duplicate analysis. False when the command ends.
 bool duplicatereport(bool unique) {
-    if (selectfiles(0) != 0) return false;
+    if (selectfiles(ListChoice::ask) != 0) return false;
     scrputs("Require matching date and time before files are considered duplicates: ", 1);
     bool matching = yesno(1) == 1;
     presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_DATE, 1}, {KEY_SIZE, 1}, {KEY_DISK, 1}, {KEY_SUBDIR, 1}});
-    sortfiles(1);
+    sortfiles(ListChoice::reuse);
     dupcheck(unique, matching);
     return compactsel() == 0;
 }
@@ -108,18 +108,18 @@ void listfiles(ReportMode mode) {
             break;
         case ReportMode::zippy:
             selection.options[0] = 11;
-            if (selectfiles(1) != 0) return;
+            if (selectfiles(ListChoice::reuse) != 0) return;
             break;
         default:
-            if (selectfiles(mode == ReportMode::quickfind ? 1 : 0) != 0) return;
-            if (mode == ReportMode::print && sortfiles(0) != 0) return;
+            if (selectfiles(mode == ReportMode::quickfind ? ListChoice::reuse : ListChoice::ask) != 0) return;
+            if (mode == ReportMode::print && sortfiles(ListChoice::ask) != 0) return;
     }
 
     rep.pagelines = cfg.pagelines;
     rep.lmargin = cfg.lmargin;
     rep.width = cfg.prwidth;
     bool screenonly = mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy;
-    if (openreport(screenonly ? 1 : 0, 1, 1) != 0) return;
+    if (openreport(screenonly ? ReportTo::screen : ReportTo::asked) != 0) return;
     int32_t blanks = askblanks(mode);
     if (blanks < 0) {
         dropreport();

@@ -56,10 +56,12 @@ struct SelectionState {
 };
 extern SelectionState selection;
 
-// Asks for the options (reuse 0) or takes the current list (reuse 1),
-// asks for each option's value and selects. 0: at least one file selected;
-// 1: the command ends (ESC, an unusable list, or nothing matched).
-int selectfiles(int reuse);
+// Whether a dialogue asks for its list or takes the one kept from before.
+enum class ListChoice { ask, reuse };
+// Asks for the options or takes the current list, asks for each option's
+// value and selects. 0: at least one file selected; 1: the command ends
+// (ESC, an unusable list, or nothing matched).
+int selectfiles(ListChoice options);
 // 1 when the entry is left out under the criteria being applied.
 int rejectfile(uint16_t index);
 // 1 when `text` matches `pattern` (upper case); 0, also when either is null.
@@ -86,9 +88,9 @@ struct SortKeys {
 };
 extern SortKeys sortkeys;
 
-// Asks for the keys (ask 0) or takes the current list (ask 1), then sorts
-// the selection list unless the first key is 0. 1 when the command ends.
-int sortfiles(int ask);
+// Asks for the keys or takes the current list, then sorts the selection
+// list unless the first key is 0. 1 when the command ends.
+int sortfiles(ListChoice keys);
 // Order of the entries behind two selection-list elements under `keys`;
 // key 11 puts the files of disk `checkdisk` first.
 int filecmp(const SortKeys& keys, uint16_t checkdisk, const uint16_t* a, const uint16_t* b);
@@ -113,9 +115,12 @@ struct ReportState {
 };
 extern ReportState rep;
 
-// Asks for and opens the destination (the screen without asking when
-// screenonly). 0: the report stream is ready; 1: the command ends.
-int openreport(int screenonly, int fitscreen, int allowexport);
+// Where a report goes: the destination the user chooses, or the screen.
+enum class ReportTo { asked, screen };
+// Asks for (unless `to` is the screen) and opens the destination; a
+// listing on the screen fits the screen. 0: the report stream is ready;
+// 1: the command ends.
+int openreport(ReportTo to);
 // 0 when `name` may be used for a new output file, 1 when not.
 int askoverwrite(const char* name);
 // One export field after the first of its record (text may be null).

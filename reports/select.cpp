@@ -226,8 +226,9 @@ struct CriteriaRelease {
 
 }  // namespace
 
-int selectfiles(int reuse) {
+int selectfiles(ListChoice options) {
     CriteriaRelease release;
+    const bool reuse = options == ListChoice::reuse;
     for (bool first = true;; first = false) {
         if (!reuse && !readoptions(first)) return 1;
         Step step = askvalues();

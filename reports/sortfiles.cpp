@@ -89,14 +89,14 @@ bool readkeys() {
 
 }  // namespace
 
-int sortfiles(int ask) {
-    if (!ask && !readkeys()) return 1;
+int sortfiles(ListChoice keys) {
+    if (keys == ListChoice::ask && !readkeys()) return 1;
     if (sortkeys.keys[0] == KEY_NONE) return 0;
     scrputs("Sorting...", 1);
-    const SortKeys& keys = sortkeys;
+    const SortKeys& order = sortkeys;
     const uint16_t checkdisk = selection.checkdisk;
     qsortidx(cat.sel, selection.nsel,
-             [&](const uint16_t* a, const uint16_t* b) { return filecmp(keys, checkdisk, a, b); });
+             [&](const uint16_t* a, const uint16_t* b) { return filecmp(order, checkdisk, a, b); });
     scrnewline(1);
     return 0;
 }

@@ -214,7 +214,7 @@ void vollist(int quick) {
     // The screen's width is set by the destination; a printer, a disk file
     // and an export take the printer's.
     rep.width = cfg.prwidth;
-    if (openreport(quick, 1, 1) != 0) return;
+    if (openreport(quick ? ReportTo::screen : ReportTo::asked) != 0) return;
     ReportClose close;
     Pages p;
     scrcursor(1);

@@ -235,7 +235,7 @@ TEST_F(ListingTest, BlankLinesWhereTheFirstKeyChanges) {
     select({3, 2, 14, 5, 10, 11});
     sortkeys.count = 1;
     sortkeys.keys[0] = KEY_EXT;
-    sortfiles(1);
+    sortfiles(ListChoice::reuse);
     testcon::take_stream();
     testcon::keys({' '});
     listing(ReportMode::print, 1);

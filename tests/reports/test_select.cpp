@@ -34,7 +34,7 @@ protected:
         selection.nomarkers = c.nomarkers;
         for (const char* t : c.typed) lines({t});
         if (c.expected.empty()) testcon::keys({' '});   // the wait after "No files match"
-        int result = selectfiles(0);
+        int result = selectfiles(ListChoice::ask);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
         return result;
     }
@@ -116,7 +116,7 @@ TEST_F(SelectTest, EachPromptReadsAsShown) {
     lines({"1,-1,2,-2,3,-3,4,-4,5,-5,6,7,8,9,10,11", "*.*", "", "*.BAK", "", "*", "\\X", "*", "ZZZ", "", "", "", "*",
            "1/1/80", "12/31/99", "", "", "*", ""});
     testcon::keys({' '});   // nothing has "*" in it
-    EXPECT_EQ(selectfiles(0), 1);
+    EXPECT_EQ(selectfiles(ListChoice::ask), 1);
     const std::string out = text();
     const char* prompts[] = {
         "Enter file selection specs (one per line):\nFilespec: *.*\nFilespec: \n",
@@ -163,7 +163,7 @@ TEST_F(SelectTest, FaultyOptionLinesAreRefusedAndAskedAgain) {
         // The answers a faulty list was given before its fault are not used.
         for (const char* t : f.typed) lines({t});
         lines({"9"});
-        int result = selectfiles(0);
+        int result = selectfiles(ListChoice::ask);
         std::string out = text();
         size_t message = out.find(std::string(f.message) + "\n");
         ASSERT_NE(message, std::string::npos) << line << "\n" << out;
@@ -192,7 +192,7 @@ TEST_F(SelectTest, EscAndSeparatorsEndTheCommand) {
         testcon::start(0);
         for (const char* t : e.typed) lines({t});
         testcon::keys({KEY_ESC});
-        EXPECT_EQ(selectfiles(0), 1);
+        EXPECT_EQ(selectfiles(ListChoice::ask), 1);
         EXPECT_NE(testcon::take_text().find(e.shown), std::string::npos);
         EXPECT_EQ(testcon::pending(), 0u);
         // Nothing is left of the abandoned values.
@@ -202,14 +202,14 @@ TEST_F(SelectTest, EscAndSeparatorsEndTheCommand) {
     // "What?" first discards what was typed ahead, then waits for a key.
     testcon::start(0);
     lines({" , ,"});
-    EXPECT_THROW(selectfiles(0), testcon::OutOfKeys);
+    EXPECT_THROW(selectfiles(ListChoice::ask), testcon::OutOfKeys);
     EXPECT_NE(testcon::take_text().find("What? - hit any key"), std::string::npos);
 }
 
 TEST_F(SelectTest, EmptyAndMalformedAnswersAreAskedAgain) {
     lines({"1,3,6,7,11", "", "*.TXT", "", "", "BACKUP1", "", "13/45/89", "1/1", "1/1/90", "12/31/91", "abc", "10",
            "", "", "readme", ""});
-    ASSERT_EQ(selectfiles(0), 0);
+    ASSERT_EQ(selectfiles(ListChoice::ask), 0);
     EXPECT_EQ(selected(), std::vector<int>{14});
     EXPECT_EQ(testcon::bells(), 3);
     std::string out = text();
@@ -228,20 +228,20 @@ TEST_F(SelectTest, AReusedListAsksOnlyItsOwnQuestions) {
     selection.options[0] = 1;
     selection.noptions = 1;
     lines({"*.ZOO", ""});
-    ASSERT_EQ(selectfiles(1), 0);
+    ASSERT_EQ(selectfiles(ListChoice::reuse), 0);
     EXPECT_EQ(selected(), std::vector<int>{11});
     EXPECT_EQ(testcon::take_text().find("Available selection options"), std::string::npos);
 
     selection.options[0] = 11;
     lines({"chess", ""});
-    ASSERT_EQ(selectfiles(1), 0);
+    ASSERT_EQ(selectfiles(ListChoice::reuse), 0);
     EXPECT_EQ(selected(), std::vector<int>{10});
 
     // A reused list that turns out faulty ends the command.
     selection.options[0] = 0;
     selection.options[1] = 0;
     selection.noptions = 2;
-    EXPECT_EQ(selectfiles(1), 1);
+    EXPECT_EQ(selectfiles(ListChoice::reuse), 1);
     EXPECT_NE(testcon::take_text().find("Duplicate selection option 0"), std::string::npos);
 }
 

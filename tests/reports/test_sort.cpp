@@ -95,7 +95,7 @@ protected:
         }
         selection.nsel = cat.nf;
         for (uint16_t i = 0; i < cat.nf; ++i) cat.sel[i] = i;
-        EXPECT_EQ(sortfiles(1), 0);
+        EXPECT_EQ(sortfiles(ListChoice::reuse), 0);
         return selected();
     }
     static std::vector<std::string> names(const std::vector<int>& order) {
@@ -210,7 +210,7 @@ TEST_F(SortTest, TheOptionsScreenRefusesFaultyKeyLists) {
         lines({"-5"});
         selection.nsel = cat.nf;
         for (uint16_t i = 0; i < cat.nf; ++i) cat.sel[i] = i;
-        EXPECT_EQ(sortfiles(0), 0) << f.line;
+        EXPECT_EQ(sortfiles(ListChoice::ask), 0) << f.line;
         std::string out = text();
         size_t message = out.find(f.message);
         ASSERT_NE(message, std::string::npos) << f.line << "\n" << out;
@@ -226,20 +226,20 @@ TEST_F(SortTest, TheOptionsScreenRefusesFaultyKeyLists) {
 TEST_F(SortTest, ReturnLeavesTheOrderAndEscEndsTheCommand) {
     select({5, 3, 1});
     lines({""});
-    EXPECT_EQ(sortfiles(0), 0);
+    EXPECT_EQ(sortfiles(ListChoice::ask), 0);
     EXPECT_EQ(selected(), (std::vector<int>{5, 3, 1}));
     EXPECT_EQ(sortkeys.keys[0], KEY_NONE);
     EXPECT_EQ(text().find("Sorting..."), std::string::npos);
 
     testcon::type("5");
     testcon::keys({KEY_ESC});
-    EXPECT_EQ(sortfiles(0), 1);
+    EXPECT_EQ(sortfiles(ListChoice::ask), 1);
     EXPECT_EQ(selected(), (std::vector<int>{5, 3, 1}));
     EXPECT_NE(text().find("*** Command aborted ***"), std::string::npos);
 
     // A line of separators only: "What?", and the command ends.
     lines({", ,"});
-    EXPECT_THROW(sortfiles(0), testcon::OutOfKeys);
+    EXPECT_THROW(sortfiles(ListChoice::ask), testcon::OutOfKeys);
     EXPECT_NE(text().find("What? - hit any key"), std::string::npos);
 }
 
