@@ -105,11 +105,11 @@ int blankchk(const char* name) {
 
 namespace {
 
-// One line from a source of bytes (`next` gives a byte, or -1 at the end);
-// `length` counts the characters stored, a NUL byte of the source among
-// them.
-template <typename Next>
-char* readline(char* buffer, int size, int& length, Next next) {
+// One line from a source of bytes (`next` gives a byte, or -1 at the end;
+// `putback` returns the byte just read); `length` counts the characters
+// stored, a NUL byte of the source among them.
+template <typename Next, typename Putback>
+char* readline(char* buffer, int size, int& length, Next next, Putback putback) {
     length = 0;
     if (buffer == nullptr || size <= 0) return nullptr;
     for (int i = 0; i < size; ++i) {
@@ -119,15 +119,19 @@ char* readline(char* buffer, int size, int& length, Next next) {
             length = i;
             return nullptr;
         }
-        buffer[i] = static_cast<char>(c & 0x7F);
-        if (buffer[i] == '\n') {
+        if ((c & 0x7F) == '\n') {
             buffer[i] = '\0';
             length = i;
             return buffer;
         }
+        if (i == size - 1) {
+            // A line longer than the buffer: its first size - 1 characters;
+            // the next call goes on with the rest, and no character is lost.
+            putback(c);
+            break;
+        }
+        buffer[i] = static_cast<char>(c & 0x7F);
     }
-    // A line longer than the buffer: its first size - 1 characters; the one
-    // read last is dropped and the next call goes on after it.
     buffer[size - 1] = '\0';
     length = size - 1;
     return buffer;
@@ -137,18 +141,24 @@ char* readline(char* buffer, int size, int& length, Next next) {
 
 char* getfline(char* buffer, int size, FILE* stream) {
     int length;
-    return readline(buffer, size, length, [stream] {
-        int c = std::fgetc(stream);
-        return c == EOF ? -1 : c;
-    });
+    return readline(
+        buffer, size, length,
+        [stream] {
+            int c = std::fgetc(stream);
+            return c == EOF ? -1 : c;
+        },
+        [stream](int c) { std::ungetc(c, stream); });
 }
 
 char* getfline(char* buffer, int size, host::InFile& in, int& length) {
     // A read error ends the text as its end would.
-    return readline(buffer, size, length, [&in] {
-        uint8_t byte;
-        return in.read(&byte, 1) == 1 ? static_cast<int>(byte) : -1;
-    });
+    return readline(
+        buffer, size, length,
+        [&in] {
+            uint8_t byte;
+            return in.read(&byte, 1) == 1 ? static_cast<int>(byte) : -1;
+        },
+        [&in](int) { in.seek(in.tell() - 1); });
 }
 
 int putfline(const char* text, FILE* stream) {

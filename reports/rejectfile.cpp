@@ -33,8 +33,11 @@ bool searchmatch(const searchstr* list, const filerec& f) {
     return false;
 }
 
+// A library file of any of the types the configuration can open.
 bool libraryext(const char* ext) {
-    return std::strcmp(ext, "ARC") == 0 || std::strcmp(ext, "LBR") == 0 || std::strcmp(ext, "ZOO") == 0;
+    for (const char* type : libtypenames)
+        if (std::strcmp(ext, type) == 0) return true;
+    return false;
 }
 
 }  // namespace

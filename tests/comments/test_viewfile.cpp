@@ -56,7 +56,8 @@ TEST_F(Viewer, ShowsLinesByTheCharacterRules) {
         std::vector<std::string> shown;
     } cases[] = {
         {"a 100-character line is 79 and 21", std::string(79, 'a') + "b" + std::string(20, 'c') + "\n",
-         {std::string(79, 'a'), std::string(20, 'c')}},
+         {std::string(79, 'a'), "b" + std::string(20, 'c')}},
+        {"a line of 79 is one line", std::string(79, 'a') + "\nnext\n", {std::string(79, 'a'), "next"}},
         {"one carriage return at the end goes", "dos\r\nline\r\r\n", {"dos", "line."}},
         {"tab is a blank, control characters dots", "a\tb\x01" "c\x1b[2J\x7f\n", {"a b.c.[2J."}},
         {"the top bit is cleared, a NUL is a dot too", "\xC1\xE2\x80\xFF\xA0!\n", {"Ab.. !"}},
@@ -113,15 +114,14 @@ TEST_F(Viewer, NineLinesAPageAndTheEndWaitsForPF10) {
 }
 
 TEST_F(Viewer, ALongFileWithoutLineEndsPagesToItsEnd) {
-    // 9000 bytes: 112 pieces of 79 (the 80th byte of each is lost) and 40
-    // left, 113 lines on 13 pages.
+    // 9000 bytes: 113 pieces of 79 and 73 left, 114 lines on 13 pages.
     uint16_t index = rootfile("BIG", "DAT", std::string(9000, 'x'));
     for (int i = 0; i < 12; ++i) press({" "});
     press({PF(10)});
     viewfile(index);
     EXPECT_EQ(testcon::pending(), 0u);
-    std::vector<std::string> last(4, std::string(79, 'x'));
-    last.push_back(std::string(40, 'x'));
+    std::vector<std::string> last(5, std::string(79, 'x'));
+    last.push_back(std::string(73, 'x'));
     EXPECT_EQ(page(), rows(last, END));
 }
 

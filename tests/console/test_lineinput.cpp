@@ -194,7 +194,8 @@ TEST(Getfline, SplitsLongLinesAndClearsBitSeven) {
         std::vector<std::string> lines;   // "<eof>" for the end
     } cases[] = {
         {"123456789\n", 10, {"123456789", "<eof>"}},
-        {"123456789012\n", 10, {"123456789", "12", "<eof>"}},
+        {"123456789012\n", 10, {"123456789", "012", "<eof>"}},
+        {"1234567890123456789\nend\n", 10, {"123456789", "012345678", "9", "end", "<eof>"}},
         {"\xc1" "B\n", 10, {"AB", "<eof>"}},
         {"last", 10, {"<eof>"}},
         {"a\r\nb\n", 10, {"a\r", "b", "<eof>"}},

@@ -77,7 +77,7 @@ TEST_F(SelectTest, EveryOptionKeepsWhatItShouldAndDropsTheRest) {
         {"7 sizes are unsigned", {"7", "2147483647", "2147483647"}, {}},
         {"8 the exception list", {"8"}, allbut({3})},
         {"9", {"9"}, allbut({7, 12})},
-        {"10 members and ARC, LBR, ZOO files", {"10"}, {7, 11, 12}},
+        {"10 every library file and its members (TOOLS.ZIP too)", {"10"}, {6, 7, 11, 12}},
         {"11 name or comment", {"11", "notes", ""}, {7}},
         {"11 comment or category", {"11", "work", ""}, {0, 14}},
         {"11 ID finds the markers", {"11", "ID", ""}, {0, 4, 8, 9, 13}},
