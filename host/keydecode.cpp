@@ -122,6 +122,8 @@ bool KeyDecoder::decode_one(bool final) {
     } else if (c == '\r') {
         emit(13);
         after_cr_ = true;
+    } else if (c == '\n' && terminal_) {
+        emit(10);   // Ctrl-J
     } else if (c == '\n') {
         // A line feed is Enter when input comes from a file or a pipe; the
         // one of a CR LF pair belongs to the Enter already given.

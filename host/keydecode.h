@@ -13,6 +13,9 @@ namespace host {
 
 class KeyDecoder {
 public:
+    // From a terminal a line feed is Ctrl-J (Enter sends a carriage
+    // return); from a file or a pipe it ends a line, and is Enter.
+    void from_terminal(bool terminal) { terminal_ = terminal; }
     void feed(uint8_t byte);
     // Nothing more arrived in time: what is pending is complete as it stands
     // (a lone ESC is the ESC key).
@@ -35,6 +38,7 @@ private:
     std::string pending_;
     std::deque<uint16_t> keys_;
     bool after_cr_ = false;
+    bool terminal_ = false;
 };
 
 }  // namespace host

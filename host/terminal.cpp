@@ -122,6 +122,7 @@ public:
             raw_termios.c_cc[VTIME] = 0;
         }
         out_tty_ = isatty(STDOUT_FILENO) == 1;
+        decoder_.from_terminal(have_found_termios);
         install_signals();
         std::atexit([] { restore_now(); });
         last_flush_ = Clock::now();

@@ -88,6 +88,19 @@ TEST(KeyDecoder, RunsOfKeysAndOddBytes) {
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }
 
+TEST(KeyDecoder, ALineFeedIsCtrlJFromATerminalAndEnterFromAPipe) {
+    for (bool terminal : {true, false}) {
+        host::KeyDecoder d;
+        d.from_terminal(terminal);
+        for (char c : std::string("a\nb\r\n")) d.feed(static_cast<uint8_t>(c));
+        d.timeout();
+        std::vector<uint16_t> keys;
+        for (uint16_t k = 0; d.next(k);) keys.push_back(k);
+        EXPECT_EQ(keys, terminal ? (std::vector<uint16_t>{'a', 10, 'b', 13, 10}) : (std::vector<uint16_t>{'a', 13, 'b', 13}))
+            << (terminal ? "terminal" : "pipe");
+    }
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequence) {
     host::KeyDecoder d;
     uint16_t k = 0;
