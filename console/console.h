@@ -126,10 +126,12 @@ struct ProgramInfo {
     const char* date;
     const char* usage;
 };
-// With --help or --version as the first parameter, prints the usage text or
-// the version on standard output and ends the run (status 0, or 1 when
-// standard output failed); otherwise does nothing.
-void answerinfo(int argc, char** argv, const ProgramInfo& info);
+// The options before the names: --help (-h) or --version prints the usage
+// text or the version on standard output and ends the run (status 0, or 1
+// when standard output failed); any other argument that begins with "-"
+// (but "-" itself) prints the usage text on standard error and ends it with
+// status 2. "--" ends the options and is taken out of argv.
+void answerinfo(int& argc, char** argv, const ProgramInfo& info);
 
 // Why the program ends; the value is its exit status.
 // `failed`: the splitter stopped on an error or was aborted.

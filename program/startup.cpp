@@ -22,8 +22,8 @@ constexpr const char* VERSION = "4.05";
 constexpr const char* VERSION_DATE = "July 31, 1989";
 
 constexpr const char* USAGE =
-    "Usage: diskomat [CONFIGURATION [DATABASE]]\n"
-    "       diskomat --help | --version\n"
+    "Usage: diskomat [--] [CONFIGURATION [DATABASE]]\n"
+    "       diskomat --help | -h | --version\n"
     "\n"
     "Catalogues disks (floppies, raw devices, disk images, directories) and the\n"
     "members of the archives on them in one database file.\n"
@@ -33,6 +33,7 @@ constexpr const char* USAGE =
     "  DATABASE       database file (default $DKMIDIR, else DISKOMAT.DIR); * keeps\n"
     "                 the default, = names it after the configuration file; given,\n"
     "                 it is loaded without asking for its name\n"
+    "  --             ends the options: the names after it may begin with -\n"
     "\n"
     "Environment:\n"
     "  DKMDRIVE_A..DKMDRIVE_Z  a drive letter's source: a directory, a FAT image or\n"

@@ -31,8 +31,8 @@ constexpr const char* VERSION_DATE = "July 31, 1989";
 constexpr uint16_t NAME_SIZE = 60;   // 59 characters
 
 constexpr const char* USAGE =
-    "Usage: dkmsplit [CONFIGURATION [DATABASE [FIRST [SECOND]]]]\n"
-    "       dkmsplit --help | --version\n"
+    "Usage: dkmsplit [--] [CONFIGURATION [DATABASE [FIRST [SECOND]]]]\n"
+    "       dkmsplit --help | -h | --version\n"
     "\n"
     "Divides a diskomat database in two: the disks left unmarked on its screen\n"
     "go to the FIRST output, the marked ones to the SECOND. The input is never\n"
