@@ -1,6 +1,7 @@
 // The pager of plain screen listings and the standard waits: ready the
 // printer, --More--, back to the main menu, and "What?".
 #include "console/console.h"
+#include "host/terminal.h"
 
 void readyprinter() {
     putmsg("Ready printer", MSG_BOTTOM | MSG_QUIET);
@@ -20,8 +21,10 @@ void anykeymenu() {
 }
 
 void what(int options) {
-    // A burst of wrong keys gets one complaint.
-    while (keywaiting()) getkey();
+    // A burst of wrong keys gets one complaint; keys from a script are
+    // each meant, and none is thrown away.
+    if (host::console().interactive())
+        while (keywaiting()) getkey();
     putmsg("What?", options);
 }
 

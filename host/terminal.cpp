@@ -265,6 +265,8 @@ private:
         return true;
     }
 
+    bool interactive() override { return have_found_termios; }
+
     bool ended_ = false;
     bool out_tty_ = false;
     std::string out_;

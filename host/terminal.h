@@ -39,6 +39,10 @@ public:
     virtual void release() = 0;
     // The terminal's size, false when it has none.
     virtual bool size(int& rows, int& columns) = 0;
+    // True when a person types the keys; false when they come from a file
+    // or a pipe, where nobody reads a banner and no key is typed by
+    // mistake.
+    virtual bool interactive() { return true; }
 };
 
 // The back end in force; the real terminal unless another was installed.

@@ -15,6 +15,7 @@
 #include "program/commands.h"
 #include "program/program.h"
 #include "host/clock.h"
+#include "host/terminal.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void choose_screen_mode() { setstartmode(std::getenv("DKMDISP")); }
 // Shows the banner for about four seconds (two with DKMICNF set), counted in
 // changes of the clock's seconds; the last reading is the start time.
 void banner_pause() {
-    int changes_wanted = std::getenv("DKMICNF") ? 3 : 5;
+    // Keys from a script: nobody reads the banner.
+    int changes_wanted = !host::console().interactive() ? 1 : std::getenv("DKMICNF") ? 3 : 5;
     int changes = 0, last_second = -1;
     host::DateTime t{};
     conflush();

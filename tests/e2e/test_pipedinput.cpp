@@ -32,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PipedCase{"D", "Input ended: nothing unsaved was lost.\n"},
                       // ^A and SPACE add a dummy entry for the (unlabelled)
                       // directory drive, E names it: it is then unsaved.
-                      PipedCase{"\\001 EDUMMY\\r", "Input ended: the unsaved changes to the catalogue were discarded.\n"}));
+                      PipedCase{"\\001 EDUMMY\\r", "Input ended: the unsaved changes to the catalogue were discarded.\n"},
+                      // A key the menu does not know gets "What?" and takes
+                      // no other key with it.
+                      PipedCase{"7\\001 EDUMMY\\r", "Input ended: the unsaved changes to the catalogue were discarded.\n"}));
 
 }  // namespace
