@@ -46,9 +46,9 @@ LoadStatus dbbody(dbf::DbIn& in, LoadReport& report, bool release1);
 // Empties the tables without any message and makes the Root entry again;
 // false (and ns 0) when Root could not be allocated.
 bool dbdiscard();
-// Makes the name the user typed (null: none) the current database name,
-// completed from the current one; false when memory ran out, and then the
-// current name stays.
+// Makes the name the user typed at G (null: none) the current database
+// name, completed from the current one; false when memory ran out, and then
+// the current name stays.
 bool takedbname(char* typed);
 // The database files this run has loaded whole or saved: rememberdbfile
 // notes the file under `name` as it is now; knowndbfile tells whether the

@@ -1,6 +1,7 @@
-// The current database name, which both load and save replace with the name
-// the user typed before they open anything (it stays even when the command
-// then fails, so the next G or W offers it again).
+// The current database name, which the load replaces with the name the user
+// typed before it opens anything (it stays even when the load then fails,
+// so the next G offers it again). The save takes the name only once it has
+// saved under it.
 #include "core/catalog.h"
 #include "core/names.h"
 #include "dbfile/dbfile.h"

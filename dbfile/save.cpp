@@ -120,11 +120,14 @@ void putdkm() {
     scrnewline(1);
     char* typed = getname(60, 1);
     if (typed == nullptr && abortflag) return;
-    if (!takedbname(typed)) {
+    // The name becomes the database's only once the save succeeded: after
+    // a failed one, G and W still offer the last name that held it.
+    HeapText named(defname(typed, cat.dbname, "", true, false));
+    if (!named) {
         putmsg("Database not saved", MSG_QUIET);
         return;
     }
-    const char* name = cat.dbname;
+    const char* name = named.get();
     if (blankchk(name)) return;
     HeapText bak;
 
@@ -137,6 +140,8 @@ void putdkm() {
     OldFile old = oldfile(name, where.c_str());
     if (old == OldFile::keep || !writefile(name, where.c_str(), bak.get(), old)) return;
     rememberdbfile(name);
+    dkmfree(cat.dbname);
+    cat.dbname = named.release();
     scrputs("\nReady", 1);
     scrnewline(1);
     cat.unsaved = false;

@@ -66,8 +66,13 @@ void reset_drives() {
 
 FreeSpace space_figures(uint64_t total, uint64_t free) {
     constexpr uint64_t kMax = 0xFFFFFFFFu;
-    if (total > kMax) total = kMax;
     if (free > total) free = total;
+    if (total > kMax) {
+        // The free space keeps its share of the real total: a large disk
+        // with room on it must not read as a full one.
+        free = static_cast<uint64_t>(static_cast<unsigned __int128>(free) * kMax / total);
+        total = kMax;
+    }
     uint64_t sectors = 1;
     while (total / (512 * sectors) > 0xFFFF) sectors *= 2;
     uint64_t cluster = 512 * sectors;

@@ -45,6 +45,12 @@ std::vector<std::string> listing(const fs::path& dir) {
     return names;
 }
 
+// A name as the line editor makes it: upper case.
+std::string upper(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,10 +157,9 @@ TEST_F(Commands, LoadOfAFullHostPathTypedOverANameOnADrive) {
     testcon::keys({KEY_ENTER});
     getdkm();
     std::string out = shown();
-    std::string upper = db().string();
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_NE(out.find("Loading from " + upper + "...\n\nReady"), std::string::npos) << out;
-    EXPECT_STREQ(cat.dbname, upper.c_str());
+    const std::string typed = upper(db().string());
+    EXPECT_NE(out.find("Loading from " + typed + "...\n\nReady"), std::string::npos) << out;
+    EXPECT_STREQ(cat.dbname, typed.c_str());
     EXPECT_EQ(sample::dump(), saved);
 }
 
@@ -447,6 +452,22 @@ TEST_F(Commands, SaveRefusesNamesItShouldNotUse) {
     testcon::keys({KEY_ENTER});
     putdkm();
     EXPECT_EQ(slurp(dir / "REPORT.BAK"), sample::image());
+}
+
+TEST_F(Commands, AFailedSaveKeepsTheNameThatLastHeldTheDatabase) {
+    cat.unsaved = true;
+    testcon::type("NOSUCHDIR/OLD.DIR");
+    testcon::keys({KEY_ENTER, ' '});
+    putdkm();
+    EXPECT_NE(shown().find("Unable to open file NOSUCHDIR/OLD.DIR for output - hit any key"), std::string::npos);
+    EXPECT_STREQ(cat.dbname, db().string().c_str());
+    EXPECT_TRUE(cat.unsaved);
+    // Saved under a new name, the catalogue takes it.
+    testcon::type((dir / "NEW.DIR").string());
+    testcon::keys({KEY_ENTER});
+    putdkm();
+    EXPECT_STREQ(cat.dbname, upper((dir / "NEW.DIR").string()).c_str());
+    EXPECT_FALSE(cat.unsaved);
 }
 
 TEST_F(Commands, SaveThatEndsWithEscChangesNothing) {

@@ -334,7 +334,9 @@ TEST(DriveFigures, SpaceFiguresMultiplyOutWithoutWrapping) {
         {104857600, 52428800, {4, 25600, 512, 51200}},
         {1000, 5000, {1, 1, 512, 1}},                       // free never above total
         {4294967295u, 4294967295u, {128, 65535, 512, 65535}},
-        {uint64_t{1} << 40, uint64_t{1} << 39, {128, 65535, 512, 65535}},  // clamped, not wrapped
+        // Clamped, not wrapped, and the free space keeps its share.
+        {uint64_t{1} << 40, uint64_t{1} << 39, {128, 32767, 512, 65535}},
+        {252000000000u, 77000000000u, {128, 20024, 512, 65535}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
