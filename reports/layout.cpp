@@ -4,6 +4,7 @@
 #include "reports/layout.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -228,13 +229,13 @@ std::string dbtitle() {
     return name;
 }
 
-std::string headerline(uint16_t page, uint16_t room) {
+std::string headerline(uint16_t page) {
     std::string name = dbtitle();
     bool wide = cfg.prwidth >= 80;
     int namewidth = rep.lmargin + (wide ? 8 : 2);
     int yearwidth = wide ? 18 : 10;
     const char* prefix = page > 1 && !cfg.pagepause && !rep.toscreen ? "\f " : " ";
-    Line line(room);
+    Line line(SIZE_MAX);
     line.add(prefix);
     line.add(name);
     if (static_cast<int>(name.size()) < namewidth) line.blanks(static_cast<size_t>(namewidth) - name.size());

@@ -22,8 +22,8 @@ const char* monthname(int month);
 // upper case, without drive and directory; "DISKOMAT" before it is named.
 std::string dbtitle();
 
-// The header line of page `page` (without its line end), cut at `room`.
-std::string headerline(uint16_t page, uint16_t room);
+// The header line of page `page` (without its line end), whole.
+std::string headerline(uint16_t page);
 // The title of the duplicate, unique and backup reports; empty otherwise.
 std::string titleline(ReportMode mode);
 // The column header, without the left margin.

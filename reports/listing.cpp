@@ -26,13 +26,14 @@ struct Listed {
 Head pagehead(Listed& l, bool ask = true) {
     Head wanted = pagestart(l.pages, ask);
     if (wanted == Head::end || !rep.headers) return wanted;
-    std::string header = headerline(l.pages.page, rep.width);
+    std::string header = headerline(l.pages.page);
     if (header[0] == '\f') {
         // The page eject is ours; put() writes no control byte.
         scrputc('\f', rep.toscreen);
         header.erase(0, 1);
     }
-    put(header);
+    // A page is headed whole; only the screen cuts the line at its width.
+    put(rep.toscreen ? header.substr(0, rep.width) : header);
     scrnewline(rep.toscreen);
     ++l.pages.page;
     std::string title = titleline(l.mode);

@@ -142,8 +142,9 @@ Head volhead(Pages& p, bool ask = true) {
     std::snprintf(rest, sizeof rest, " Volume Listing %d:%02d  %s %d, %d          page %d", started.hour,
                   started.minute, monthname(started.month), started.day, started.year, p.page);
     std::string title = std::string(rep.lmargin + 8u, ' ') + dbtitle() + rest;
-    // A long database name must not wrap the line.
-    put(title.substr(0, rep.width));
+    // A page is headed whole; only the screen cuts the line at its width,
+    // so that a long database name does not wrap it.
+    put(rep.toscreen ? title.substr(0, rep.width) : title);
     scrnewline(rep.toscreen);
     scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.toscreen);
     put(COLUMNS);

@@ -136,29 +136,32 @@ TEST_F(LayoutTest, CommentsAndCategoriesGoWhereTheyFit) {
 }
 
 TEST_F(LayoutTest, PageHeaderTitlesAndColumns) {
-    EXPECT_EQ(headerline(1, 200), " DISKOMAT Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(1), " DISKOMAT Listing  9:05  July 31, 1989              page 1");
     // Printer pages after the first begin with a form feed.
     rep.toscreen = 0;
-    EXPECT_EQ(headerline(2, 200), "\f DISKOMAT Listing  9:05  July 31, 1989              page 2");
+    EXPECT_EQ(headerline(2), "\f DISKOMAT Listing  9:05  July 31, 1989              page 2");
     cfg.pagepause = 1;
-    EXPECT_EQ(headerline(2, 200), " DISKOMAT Listing  9:05  July 31, 1989              page 2");
+    EXPECT_EQ(headerline(2), " DISKOMAT Listing  9:05  July 31, 1989              page 2");
     defaults();
     rep.toscreen = 1;
     cfg.prwidth = 60;
-    EXPECT_EQ(headerline(3, 200), " DISKOMAT Listing  9:05  July 31, 1989      page 3");
+    EXPECT_EQ(headerline(3), " DISKOMAT Listing  9:05  July 31, 1989      page 3");
     cfg.prwidth = 80;
     rep.lmargin = 4;
-    EXPECT_EQ(headerline(1, 200), " DISKOMAT     Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(1), " DISKOMAT     Listing  9:05  July 31, 1989              page 1");
     rep.lmargin = 0;
-    EXPECT_EQ(headerline(1, 20), " DISKOMAT Listing  9");
+    // Whole however narrow the page: a width of 40 keeps the date.
+    cfg.prwidth = 40;
+    EXPECT_EQ(headerline(1), " DISKOMAT Listing  9:05  July 31, 1989      page 1");
+    cfg.prwidth = 80;
 
     // The database's own name once it has one.
     cat.dbnamed = true;
     cat.dbname = strsave("/home/user/shelf/mycat.dir");
-    EXPECT_EQ(headerline(1, 200), " MYCAT.DIR Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(1), " MYCAT.DIR Listing  9:05  July 31, 1989              page 1");
     freestr(&cat.dbname);
     cat.dbname = strsave("B:\\CAT");
-    EXPECT_EQ(headerline(1, 200), " CAT.DIR  Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(1), " CAT.DIR  Listing  9:05  July 31, 1989              page 1");
     freestr(&cat.dbname);
 
     selection.checkdisk = 1;

@@ -179,6 +179,13 @@ TEST_F(VolListTest, DiskFilePagesWithMarginAndComments) {
     cfg.prwidth = 80;
     wide = diskfile('0', 'y');
     EXPECT_NE(wide.find("Y\n       " + std::string(80, 'g') + "\n      (fun)\n"), std::string::npos) << wide;
+    // A header longer than the page is written whole: the page number too.
+    cfg.lmargin = 5;
+    started.month = 9;
+    started.day = 30;
+    std::string margin = diskfile('0', 'n');
+    EXPECT_EQ(margin.substr(0, margin.find('\n')),
+              "             SHELF.DIR Volume Listing 9:05  September 30, 1989          page 1");
 }
 
 TEST_F(VolListTest, QuickListOnTheScreenByName) {
