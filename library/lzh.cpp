@@ -10,6 +10,7 @@
 // 4 GiB has its sizes in a 64-bit extended header.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <ctime>
 #include <memory>
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* CORRUPT = " is corrupted or not an LZH archive";
 constexpr uint8_t EXT_FILENAME = 0x01;
+constexpr uint8_t EXT_DIRECTORY = 0x02;
 constexpr uint8_t EXT_SIZES64 = 0x42;
 // Path separators inside stored names: DOS, Unix, and the 0FFh LHA uses.
 constexpr const char* SEPARATORS = "\\/\xFF";
@@ -33,6 +35,7 @@ constexpr uint64_t OS9_SHORTFALL = 2;
 // What the headers of one member said beyond the fixed fields.
 struct Extended {
     char name[512] = {};       // the stored name, path included
+    std::string dir;           // the directory header's path, '/' between its parts
     uint64_t end = 0;          // where the last extended header ends
     bool sizes64 = false;      // the 64-bit sizes below were given
     uint64_t packed = 0, size = 0;
@@ -55,6 +58,13 @@ bool readexts(host::InFile& f, uint64_t pos, uint64_t first, uint64_t limit, uns
             size_t n = static_cast<size_t>(std::min<uint64_t>(data, sizeof out.name - 1));
             if (!readall(f, out.name, n)) return false;
             out.name[n] = '\0';
+        } else if (type == EXT_DIRECTORY) {
+            char dir[512];
+            size_t n = static_cast<size_t>(std::min<uint64_t>(data, sizeof dir));
+            if (!readall(f, dir, n)) return false;
+            out.dir.assign(dir, n);
+            for (char& c : out.dir)
+                if (static_cast<uint8_t>(c) == 0xFF) c = '/';
         } else if (type == EXT_SIZES64) {
             uint8_t sizes[16];
             if (data < sizeof sizes || !readall(f, sizes, sizeof sizes)) return false;
@@ -73,10 +83,15 @@ bool readexts(host::InFile& f, uint64_t pos, uint64_t first, uint64_t limit, uns
 
 // The name a member is catalogued under: LHA for UNIX stores a symbolic
 // link as a member without data (method -lhd-) named "link|target", and the
-// member is the link itself. Then any stored path is dropped.
+// member is the link itself. A target with slashes in it is split between
+// the directory header and the name, so the two are read as one path there.
+// Then any stored path is dropped.
 char* membername(const uint8_t* method, Extended& ext) {
     if (std::memcmp(method, "-lhd-", 5) == 0) {
-        if (char* bar = std::strchr(ext.name, '|')) *bar = '\0';
+        std::string whole = ext.dir + ext.name;
+        whole = whole.substr(0, whole.find('|'));
+        whole.resize(std::min(whole.size(), sizeof ext.name - 1));
+        std::memcpy(ext.name, whole.c_str(), whole.size() + 1);
     }
     char* stored = basename_of(ext.name, SEPARATORS);
     upcase(stored);

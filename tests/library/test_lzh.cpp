@@ -55,6 +55,10 @@ std::string level2(uint32_t when, uint16_t first, const std::string& exts, uint3
     return le16(total - shortby) + h + std::string(packed, 'd');
 }
 
+// The same member as LHA for UNIX stores a symbolic link: no data, method
+// -lhd- (for a level-2 header).
+std::string aslink(std::string member) { return member.replace(2, 5, "-lhd-"); }
+
 using LzhTest = LibTest;
 
 // The DOS date and time a header stores, from the time stamp lhasa's dump
@@ -241,6 +245,14 @@ TEST_F(LzhTest, HeadersBuiltByHand) {
          {{"DEEP", "DAT", JAN2010, 0, 5, {}}, tool}},
         // A '|' is part of the name of anything but a link.
         {"a file with a bar in its name", level0("a|b", 0, 77) + END, {{"A|B", "", tool.date, tool.time, 77, {}}}},
+        // A link whose target holds slashes: "symlink|path/to/" in the
+        // directory header, "target" in the name; the member is the link.
+        {"a link with a path in its target",
+         aslink(level2(1262304000, 19, ext(0x02, "symlink|path\xFFto\xFF", 9) + ext(0x01, "target", 0), 0, 0)) + END,
+         {{"SYMLINK", "", JAN2010, 0, 0, {}}}},
+        {"a link in a directory",
+         aslink(level2(1262304000, 7, ext(0x02, "bin\xFF", 11) + ext(0x01, "run|x.sh", 0), 0, 0)) + END,
+         {{"RUN", "", JAN2010, 0, 0, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
