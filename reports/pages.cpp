@@ -10,8 +10,8 @@
 namespace {
 
 // The reader's key below a full screen page, or at the end of the list
-// (`atend`). Ctrl-C below a page is a break typed during the listing: the
-// next page comes, and the break question with it.
+// (`atend`). Ctrl-C asks at once whether to stop: Y ends the listing, N
+// shows the page again.
 Head browsekey(const Pages& p, bool atend) {
     bool firstpage = p.page == 2;
     if (atend) scrputs("\f---End, PgUp or Q for main menu---\t", 1);
@@ -23,12 +23,18 @@ Head browsekey(const Pages& p, bool atend) {
         if (c == 'Q' || c == 'q') return Head::end;
         if (key == KEY_PGUP && !firstpage) return Head::back;
         if (key == KEY_HOME) return Head::first;
+        if (c == 3) {
+            // The answer's line end moves the screen: on N the page is
+            // drawn again whole.
+            scrcr();
+            screol(1);
+            scrputs("Abort printing (Y/N)? ", 1);
+            if (yesno(2) == 1) return Head::end;
+            brkflag = 0;
+            return Head::again;
+        }
         if (atend) continue;
         if (key == KEY_PGDN) return Head::go_on;
-        if (c == 3) {
-            brkflag = 1;
-            return Head::go_on;
-        }
     }
 }
 
@@ -61,6 +67,7 @@ Head pagestart(Pages& p, bool ask) {
         wanted = browsekey(p, false);
         if (wanted == Head::end) return wanted;
         if (wanted == Head::back) p.page = static_cast<uint16_t>(p.page - 2);
+        if (wanted == Head::again) p.page = static_cast<uint16_t>(p.page - 1);
         if (wanted == Head::first) p.page = 1;
     }
     p.shownone = true;
@@ -77,6 +84,7 @@ Head listend(Pages& p) {
     Head h = browsekey(p, true);
     if (h == Head::first) p.page = 1;
     if (h == Head::back) p.page = static_cast<uint16_t>(p.page - 2);
+    if (h == Head::again) p.page = static_cast<uint16_t>(p.page - 1);
     return h;
 }
 
@@ -113,6 +121,11 @@ bool recorddone() {
 int resumeat(const uint16_t* list, int position, Head h) {
     if (h == Head::first) return 0;
     if (h == Head::back) return prevpage(list, position) + 1;
+    if (h == Head::again) {
+        int p = position - 1;
+        while (p > 0 && !(list[p] & PAGEMARK)) --p;
+        return p;
+    }
     return position;
 }
 

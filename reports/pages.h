@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// What the reader wants after a full screen page.
-enum class Head : int { go_on = 0, back = 1, first = -2, end = -1 };
+// What the reader wants after a full screen page: the next one, the one
+// before, the first, the same one drawn again, or no more.
+enum class Head : int { go_on = 0, back = 1, first = -2, end = -1, again = 2 };
 
 struct Pages {
     uint16_t page = 1;           // of the next header
@@ -38,8 +39,8 @@ bool streamfailed();
 // failed.
 bool recorddone();
 // Where a listing of `list` goes on after a header that returned `h` at
-// `position`: the start for Home, the page before for PgUp, else the
-// position itself.
+// `position`: the start for Home, the page before for PgUp, the page
+// itself when it is drawn again, else the position itself.
 int resumeat(const uint16_t* list, int position, Head h);
 // A listing on a stream that ran to its end: the last page ejected (with
 // headers and without pagepause), the stream closed, "Output error" when

@@ -268,10 +268,14 @@ TEST_F(FindFiles, EverythingBrowsedPageByPage) {
     s->send("NPage");
     EXPECT_EQ(page(*s, 2, MIDDLE), expected[1]);
 
-    // Ctrl-C below a page: the next page asks first, and N goes on.
+    // Ctrl-C below a page asks at once, on the prompt's line; N puts the
+    // prompt back under the same page, and the listing goes on from there.
     s->send("C-c");
     ASSERT_TRUE(s->wait_for("Abort printing (Y/N)?")) << s->screen();
+    EXPECT_NE(s->screen().find(expected[1].back()), std::string::npos) << s->screen();
     s->type("n");
+    EXPECT_EQ(page(*s, 2, MIDDLE), expected[1]);
+    s->send("NPage");
     EXPECT_EQ(page(*s, 3, MIDDLE), expected[2]);
     s->send("C-c");
     ASSERT_TRUE(s->wait_for("Abort printing (Y/N)?")) << s->screen();
