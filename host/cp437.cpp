@@ -62,4 +62,15 @@ int cp437_from_unicode(uint32_t code) {
     return -1;
 }
 
+uint8_t cp437_upper(uint8_t c) {
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 32);
+    // 80h-A5h: what the country information of DOS gives for code page 437.
+    static constexpr uint8_t kUpper[0xA6 - 0x80] = {
+        0x80, 0x9A, 0x90, 'A', 0x8E, 'A', 0x8F, 0x80, 'E', 'E', 'E', 'I', 'I', 'I', 0x8E, 0x8F,   // 80-8F
+        0x90, 0x92, 0x92, 'O', 0x99, 'O', 'U', 'U', 'Y', 0x99, 0x9A, 0x9B, 0x9C, 0x9D, 0x9E, 0x9F, // 90-9F
+        'A', 'I', 'O', 'U', 0xA5, 0xA5,                                                          // A0-A5
+    };
+    return c >= 0x80 && c < 0xA6 ? kUpper[c - 0x80] : c;
+}
+
 }  // namespace host

@@ -17,4 +17,9 @@ void append_glyph(std::string& out, uint8_t c);
 // rest looked up among 80h-FFh. -1 when code page 437 has no such glyph.
 int cp437_from_unicode(uint32_t code);
 
+// The byte as DOS upper-cases names in code page 437: a-z, and the accented
+// small letters to their capitals where the code page has them (é to É,
+// ñ to Ñ), else to the plain capital (á to A).
+uint8_t cp437_upper(uint8_t c);
+
 }  // namespace host

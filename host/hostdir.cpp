@@ -54,12 +54,15 @@ bool refused_in_name(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == ' ' || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
 }
 
-std::string dos_text(const std::string& host_part) {
-    std::string out = host_to_cp437(host_part);
+// A host name part as DOS shows it: code page 437, upper case as DOS makes
+// it, "_" for what a name may not hold. `whole` says whether every
+// character had a glyph in the code page.
+std::string dos_text(const std::string& host_part, bool* whole = nullptr) {
+    std::string out = host_to_cp437(host_part, whole);
     for (char& c : out) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 32);
-        else if (refused_in_name(u)) c = '_';
+        if (refused_in_name(u)) c = '_';
+        else c = static_cast<char>(cp437_upper(u));
     }
     return out;
 }
@@ -70,7 +73,8 @@ struct ShortForm {
 };
 
 ShortForm short_form(const std::string& host_name) {
-    std::string text = dos_text(host_name);
+    bool whole = true;
+    std::string text = dos_text(host_name, &whole);
     size_t dot = text.rfind('.');
     ShortForm f;
     if (dot == std::string::npos) {
@@ -81,7 +85,9 @@ ShortForm short_form(const std::string& host_name) {
             if (text[i] != '.') f.base.push_back(text[i]);
     }
     bool one_dot = dot == std::string::npos || text.find('.') == dot;
-    f.fits = one_dot && !f.base.empty() && f.base.size() <= 8 && f.ext.size() <= 3 &&
+    // A name with a character the code page lacks is no DOS name: it gets
+    // a numbered one, so that two such names never come out the same.
+    f.fits = whole && one_dot && !f.base.empty() && f.base.size() <= 8 && f.ext.size() <= 3 &&
              (dot == std::string::npos || !f.ext.empty());
     if (f.ext.size() > 3) f.ext.resize(3);
     return f;
@@ -125,10 +131,12 @@ bool read_only_for_us(int dirfd, const char* name, const struct stat& st, bool r
 
 }  // namespace
 
-std::string host_to_cp437(const std::string& host_name) {
+std::string host_to_cp437(const std::string& host_name, bool* whole) {
     std::string out;
+    if (whole) *whole = true;
     for (size_t i = 0; i < host_name.size();) {
         int byte = cp437_from_unicode(next_code_point(host_name, i));
+        if (byte < 0 && whole) *whole = false;
         out.push_back(byte < 0 ? '_' : static_cast<char>(byte));
     }
     return out;

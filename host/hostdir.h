@@ -6,9 +6,9 @@
 // for the same files copied onto a FAT disk:
 //   - the name is turned into code page 437 ("_" for a character it cannot
 //     hold, and for the characters DOS refuses in names, spaces included),
-//     and ASCII letters are upper-cased (DOS names have no case);
+//     and upper-cased as DOS upper-cases code page 437 (é becomes É);
 //   - a name that then fits 8.3 (one dot at most, base 1..8, extension 0..3)
-//     is that name;
+//     and lost no character to the code page is that name;
 //   - any other name gets a short name the way long names get one on a FAT
 //     disk: the base (dots removed) cut to six characters, "~" and a number,
 //     and the first three characters after the last dot as the extension
@@ -46,8 +46,9 @@ private:
 // The DOS names of the entries of one directory, `host_names` in byte order.
 std::vector<std::string> dos_names(const std::vector<std::string>& host_names);
 // A host name (UTF-8) in code page 437, "_" for a control character or a
-// character it has no glyph for.
-std::string host_to_cp437(const std::string& host_name);
+// character it has no glyph for; `whole`, when given, says whether every
+// character had one.
+std::string host_to_cp437(const std::string& host_name, bool* whole = nullptr);
 
 // Finds `parts` below `base` (a host directory; empty for the current
 // directory): each component by its exact name, else without regard to

@@ -246,8 +246,9 @@ TEST_F(DriveMap, DirectoryListingAsDosWouldShowIt) {
         const char* body;
     } files[] = {
         {".hidden", "h"}, {"A.TXT", "upper"}, {"Long File Name.text", "long"}, {"a.txt", "lower"},
-        {"caf\xC3\xA9.txt", "cafe"}, {"future.txt", "f"}, {"old.txt", "o"}, {"ro.txt", "ro"},
-        {"sub/x.dat", "x"},
+        {"caf\xC3\xA9.txt", "cafe"}, {"future.txt", "f"}, {"ni\xC3\xB1o.txt", "n"}, {"old.txt", "o"},
+        {"ro.txt", "ro"}, {"sub/x.dat", "x"},
+        {"\xE4\xB8\xAD\xE6\x96\x87.txt", "zh"}, {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "ja"},
     };
     for (const File& f : files) set_mtime(t.put(std::string("root/") + f.host, f.body), when);
     std::string root = t.file("root");
@@ -277,15 +278,19 @@ TEST_F(DriveMap, DirectoryListingAsDosWouldShowIt) {
         {"A.TXT", 0x20, 5, d95, t95},
         {"LONG_F~1.TEX", 0x20, 4, d95, t95},  // not a DOS name: a short one
         {"A~1.TXT", 0x20, 5, d95, t95},       // A.TXT is taken
-        {"CAF\x82.TXT", 0x20, 4, d95, t95},   // code page 437
+        {"CAF\x90.TXT", 0x20, 4, d95, t95},   // code page 437, upper case as DOS makes it
         {"FIFO", 0x04, 0, d95, t95},          // neither file nor directory: system
         {"FUTURE.TXT", 0x20, 1, dos_date(2107, 12, 31), dos_time(23, 59, 58)},
         {"HUGE.BIN", 0x20, 4294967295u, d95, t95},  // too big for 32 bits: the most it can say
         {"LINKDIR", 0x04, 0, d95, t95},       // a link to a directory is never entered
         {"LINKFILE", 0x20, 5, d95, t95},      // a link to a file is that file
+        {"NI\xA5O.TXT", 0x20, 1, d95, t95},
         {"OLD.TXT", 0x20, 1, dos_date(1980, 1, 1), 0},
         {"RO.TXT", 0x21, 2, d95, t95},
         {"SUB", 0x10, 0, d95, t95},
+        // Characters code page 437 lacks: numbered names, never the same.
+        {"__~1.TXT", 0x20, 2, d95, t95},
+        {"__~2.TXT", 0x20, 2, d95, t95},
     };
     std::vector<host::DirEntry> got;
     ASSERT_TRUE(host::drive('H')->list("\\", got));
@@ -313,7 +318,8 @@ TEST_F(DriveMap, DirectoryListingAsDosWouldShowIt) {
         const char* path;
         const char* body;
     } reads[] = {{"H:\\LONG_F~1.TEX", "long"}, {"H:\\A~1.TXT", "lower"}, {"H:\\A.TXT", "upper"},
-                 {"H:\\CAF\x82.TXT", "cafe"}, {"H:\\sub\\X.DAT", "x"}, {"h:/LINKFILE", "upper"}};
+                 {"H:\\CAF\x90.TXT", "cafe"}, {"H:\\sub\\X.DAT", "x"}, {"h:/LINKFILE", "upper"},
+                 {"H:\\__~2.TXT", "ja"}};
     for (const Read& r : reads) {
         auto f = host::open_in(r.path);
         ASSERT_TRUE(f) << r.path;

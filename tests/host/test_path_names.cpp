@@ -21,7 +21,10 @@ TEST(DosNames, HostNamesBecomeUniqueShortNames) {
         {{"A.TXT", "a.txt"}, {"A.TXT", "A~1.TXT"}},  // the first in name order keeps the name
         {{"LONGNA~1.TXT", "longname1.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}},  // never a name in use
         {{"caf\xC3\xA9", "\xE2\x98\x83.txt", "bad\xFF.txt", "\xC0\xAF.txt"},
-         {"CAF\x82", "_.TXT", "BAD_.TXT", "__.TXT"}},  // code page 437; "_" for no glyph or not UTF-8
+         // Code page 437 upper-cased as DOS does; what it has no glyph for
+         // (or what is not UTF-8) gives a numbered name.
+         {"CAF\x90", "_~1.TXT", "BAD_~1.TXT", "__~1.TXT"}},
+        {{"ni\xC3\xB1o", "\xC3\xA1rbol.txt", "\xC3\xA6" "ble"}, {"NI\xA5O", "ARBOL.TXT", "\x92" "BLE"}},
     };
     for (const Case& c : cases) EXPECT_EQ(host::dos_names(c.host), c.dos) << c.host[0];
 }
