@@ -4,6 +4,7 @@
 #include "console/drivecheck.h"
 
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "host/ascii.h"
@@ -30,6 +31,13 @@ int chkdrive(const char* path) {
             std::snprintf(msgbuf, sizeof msgbuf, "Invalid drive mode letter %c:", letter);
             putmsg(msgbuf, 0);
             return 1;
+        }
+        // What the drive is and why it cannot be read, in our own words,
+        // before DOS's question.
+        std::string why = drive->why_not_ready();
+        if (!why.empty()) {
+            std::snprintf(msgbuf, sizeof msgbuf, "%c: is %s", letter, why.c_str());
+            scrline(msgbuf, 1);
         }
         if (!retrydrive(letter)) return 1;
     }

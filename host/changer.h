@@ -26,6 +26,7 @@ public:
     std::shared_ptr<Volume> volume() override;
     bool host_root(std::string& out) override { return !current().empty() && disk_->host_root(out); }
     bool read_failed() override { return disk_ && disk_->read_failed(); }
+    std::string why_not_ready() override { return disk_ ? disk_->why_not_ready() : std::string(); }
     // The image in the drive, or empty.
     std::string current();
 

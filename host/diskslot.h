@@ -18,6 +18,7 @@ public:
     bool label(std::string& out) override { return disk_->label(out); }
     LabelResult setlabel(const std::string& name) override { return disk_->setlabel(name); }
     bool read_failed() override { return disk_->read_failed(); }
+    std::string why_not_ready() override { return disk_->why_not_ready(); }
     bool host_root(std::string& out) override { return disk_->host_root(out); }
     std::shared_ptr<Volume> volume() override { return disk_->volume(); }
     // The name the changer matched.

@@ -61,6 +61,10 @@ public:
     // True when a read from the disk failed since it was last probed: what
     // DOS reported as a critical error while the disk was read.
     virtual bool read_failed() { return false; }
+    // After a probe that found the drive not ready: what its source is and
+    // why it could not be read ("/srv/x.img: No such file or directory");
+    // empty when there is nothing to say (a changer past its last image).
+    virtual std::string why_not_ready() { return {}; }
 };
 
 // The drive mapped to a letter (A..Z, either case), or null when unmapped.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "host/clock.h"
 
@@ -78,9 +79,12 @@ uint16_t pack_time(const DateTime& t) {
 
 }  // namespace
 
-std::shared_ptr<ByteSource> device_source(const std::string& path) {
+std::shared_ptr<ByteSource> device_source(const std::string& path, std::string* why) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return nullptr;
+    }
     struct stat st;
     uint64_t size = 0;
     bool block = false;
@@ -90,6 +94,7 @@ std::shared_ptr<ByteSource> device_source(const std::string& path) {
         block = true;
     } else {
         close(fd);  // a fifo or a character device would hang or lie
+        if (why) *why = S_ISDIR(st.st_mode) ? "a directory" : "neither a file nor a block device";
         return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

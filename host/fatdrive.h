@@ -15,8 +15,8 @@
 namespace host {
 
 // The bytes of an image file or block device; null when it cannot be
-// opened for reading (or is neither).
-std::shared_ptr<ByteSource> device_source(const std::string& path);
+// opened for reading (or is neither), and then `why`, when given, says why.
+std::shared_ptr<ByteSource> device_source(const std::string& path, std::string* why = nullptr);
 
 class FatDrive : public MappedDrive {
 public:
@@ -27,6 +27,7 @@ public:
     LabelResult setlabel(const std::string& name) override;
     std::shared_ptr<Volume> volume() override;
     bool read_failed() override { return disk_.reads && disk_.reads->failed(); }
+    std::string why_not_ready() override { return disk_.volume ? std::string() : image_ + ": " + disk_.why; }
     const std::string& image() const { return image_; }
 
 private:

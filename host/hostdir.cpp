@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -225,13 +226,19 @@ bool resolve_host(const std::string& base, const std::vector<std::string>& parts
 
 DriveState HostDirDrive::probe(FreeSpace& space) {
     cache_.clear();  // every scan begins with the drive check
+    auto notready = [this](const char* why) {
+        why_ = why;
+        return DriveState::not_ready;
+    };
     struct stat st;
-    if (stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DriveState::not_ready;
+    if (stat(root_.c_str(), &st) != 0) return notready(std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) return notready("not a directory");
     DIR* d = opendir(root_.c_str());
-    if (!d) return DriveState::not_ready;
+    if (!d) return notready(std::strerror(errno));
     closedir(d);
     struct statvfs vfs;
-    if (statvfs(root_.c_str(), &vfs) != 0) return DriveState::not_ready;
+    if (statvfs(root_.c_str(), &vfs) != 0) return notready(std::strerror(errno));
+    why_.clear();
     space = space_figures(static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize,
                           static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize);
     return DriveState::ready;

@@ -37,9 +37,11 @@ public:
     LabelResult setlabel(const std::string&) override { return LabelResult::unsupported; }
     bool host_root(std::string& out) override { out = root_; return true; }
     DirCache* scan_cache() override { return &cache_; }
+    std::string why_not_ready() override { return why_.empty() ? why_ : root_ + ": " + why_; }
 
 private:
     std::string root_;
+    std::string why_;   // why the last probe found the directory not ready
     DirCache cache_;  // the directories this scan has read
 };
 

@@ -30,36 +30,49 @@ int partition_suffix(const std::string& path, std::string& file) {
 OpenedImage fat_volume(std::shared_ptr<ByteSource> source) {
     auto reads = std::make_shared<WatchedSource>(std::move(source));
     std::shared_ptr<Volume> vol = FatVolume::open(reads);
-    return vol ? OpenedImage{vol, reads} : OpenedImage{};
+    return vol ? OpenedImage{vol, reads, {}} : OpenedImage{};
 }
 
 OpenedImage cd_volume(std::shared_ptr<ByteSource> source) {
     std::shared_ptr<ByteSource> raw = raw_cd_source(source);
     auto reads = std::make_shared<WatchedSource>(raw ? raw : source);
     std::shared_ptr<Volume> vol = IsoVolume::open(reads);
-    return vol ? OpenedImage{vol, reads} : OpenedImage{};
+    return vol ? OpenedImage{vol, reads, {}} : OpenedImage{};
+}
+
+OpenedImage none(std::string why) {
+    OpenedImage o;
+    o.why = std::move(why);
+    return o;
 }
 
 OpenedImage find_volume(const std::string& path) {
     std::string file;
     int partition = partition_suffix(path, file);
-    std::shared_ptr<ByteSource> disk = device_source(file);
-    if (!disk) return {};
+    std::string why;
+    std::shared_ptr<ByteSource> disk = device_source(file, &why);
+    if (!disk) return none(why);
     if (is_imd(*disk)) {
         disk = imd_source(*disk);
-        if (!disk) return {};
+        if (!disk) return none("a damaged ImageDisk image");
     }
     OpenedImage found;
-    if (partition < 0) {
+    const bool named = partition >= 0;
+    if (!named) {
         found = cd_volume(disk);
         if (!found.volume) found = fat_volume(disk);
         if (found.volume) return found;
         partition = 0;
     }
     std::vector<Partition> parts;
-    if (dos_partitions(*disk, parts) != PartitionTable::ok || static_cast<size_t>(partition) >= parts.size())
-        return {};
-    return fat_volume(partition_source(disk, parts[static_cast<size_t>(partition)]));
+    PartitionTable table = dos_partitions(*disk, parts);
+    if (named && (table != PartitionTable::ok || static_cast<size_t>(partition) >= parts.size()))
+        return none(std::string("the disk has no partition ") + static_cast<char>('C' + partition) + ":");
+    if (table != PartitionTable::ok) return none("not a FAT, ISO 9660, ImageDisk or partitioned disk image");
+    if (parts.empty()) return none("a partitioned disk without a FAT partition");
+    found = fat_volume(partition_source(disk, parts[static_cast<size_t>(partition)]));
+    if (!found.volume) found.why = "the partition holds no FAT volume";
+    return found;
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ private:
 struct OpenedImage {
     std::shared_ptr<Volume> volume;          // null: not ready
     std::shared_ptr<WatchedSource> reads;    // what the volume reads through
+    std::string why;                         // with no volume: why there is none
 };
 
 OpenedImage open_image(const std::string& path);

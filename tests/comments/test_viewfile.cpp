@@ -248,7 +248,7 @@ TEST_F(Viewer, WhatCannotBeShown) {
     } cases[] = {
         {"a library member", 3, "dir", {" "}, 24, "Sorry, viewing member of library members not implemented - hit any key"},
         {"a missing file", 1, "dir", {" "}, 24, "File A:\\README.TXT not found - hit any key"},
-        {"a drive that is not ready, retried", 1, "/nonexistent/dkm", {"y", "n"}, 18,
+        {"a drive that is not ready, retried", 1, "/nonexistent/dkm", {"y", "n"}, 20,
          "Hit Y to retry, N to cancel operation: N"},
         {"no such drive", 1, "", {" "}, 14, "Invalid drive mode letter A: - hit any key"},
     };

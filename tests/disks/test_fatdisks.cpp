@@ -263,13 +263,16 @@ TEST_F(FatTest, LabelCommandShowsThePresentLabelFirst) {
         labelcmd();
         EXPECT_NE(output().find(c.shown), std::string::npos) << c.image;
     }
-    // No disk in the drive: the retry question comes before anything else.
+    // No disk in the drive: what the drive is and why it cannot be read,
+    // then the retry question, before anything else.
     mapdrive('A', (root / "missing.img").string());
     testcon::start(0);
     testcon::keys({'N'});
     labelcmd();
     std::string out = output();
-    EXPECT_EQ(out.substr(0, out.find("Error reading drive A:")), "\a\n") << out;
+    EXPECT_EQ(out.substr(0, out.find("Error reading drive A:")),
+              "A: is " + (root / "missing.img").string() + ": No such file or directory\n\a\n")
+        << out;
     EXPECT_EQ(out.find("Volume"), std::string::npos);
 }
 
