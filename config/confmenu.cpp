@@ -398,7 +398,7 @@ char* confname() {
     scrputs("Enter configuration file name (default is ", 1);
     scrputs(cnfname ? cnfname : "", 1);
     scrputs("):\n", 1);
-    char* typed = getname(60, 1);
+    char* typed = getname(FILENAME_ROOM, 1);
     if (typed == nullptr) return abortflag ? nullptr : cnfname;
     char* merged = defname(typed, cnfname, "", true, false);
     if (merged != nullptr) {

@@ -166,6 +166,10 @@ int yesno(int dflt);
 bool keywaiting();
 
 // Line input.
+// The room for a file name that is kept in memory only (the database, the
+// configuration, a report file, a directory to list): a host path as long
+// as Linux takes one, so that no name is cut short.
+constexpr uint16_t FILENAME_ROOM = 4096;
 char* getname(uint16_t maxlen, int upcase);   // heap text or null; free with dkmfree
 int32_t getnum(int32_t dflt);
 int blankchk(const char* name);

@@ -204,7 +204,7 @@ void getdkm() {
         scrputs("ESC to abort", 1);
         scrputs(":", 1);
         scrnewline(1);
-        char* typed = getname(60, 1);
+        char* typed = getname(FILENAME_ROOM, 1);
         if (typed == nullptr && abortflag) return;
         if (!takedbname(typed)) {
             putmsg("Out of core in routine getdkm, quit and restart recommended", 0);

@@ -118,7 +118,7 @@ void putdkm() {
     scrputs(cat.dbname, 1);
     scrputs("):", 1);
     scrnewline(1);
-    char* typed = getname(60, 1);
+    char* typed = getname(FILENAME_ROOM, 1);
     if (typed == nullptr && abortflag) return;
     // The name becomes the database's only once the save succeeded: after
     // a failed one, G and W still offer the last name that held it.

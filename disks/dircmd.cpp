@@ -10,7 +10,7 @@ void dircmd() {
     scrputs("Hit return for all files on disk ", 1);
     scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
     scrputs(", or enter path and file spec\n", 1);
-    char* spec = getname(60, 1);
+    char* spec = getname(FILENAME_ROOM, 1);
     if (spec == nullptr && abortflag) return;
     if (spec == nullptr || spec[0] == '\0') {
         diskadd(AddMode::list);

@@ -18,14 +18,13 @@ ReportState rep;
 
 namespace {
 
-constexpr uint16_t FILENAME_LEN = 50;          // 49 characters
 constexpr uint16_t EXPORT_PAGELINES = 63000;   // page breaks never happen
 
 // The report file's name; null when the command ends.
 HeapText askfilename() {
     for (;;) {
         scrputs("\nEnter disk file name: ", 1);
-        HeapText name(getname(FILENAME_LEN, 1));
+        HeapText name(getname(FILENAME_ROOM, 1));
         if (!name) {
             if (abortflag) return nullptr;
             continue;

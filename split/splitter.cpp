@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* VERSION = "1.02";
 constexpr const char* VERSION_DATE = "July 31, 1989";
-constexpr uint16_t NAME_SIZE = 60;   // 59 characters
 
 constexpr const char* USAGE =
     "Usage: dkmsplit [--] [CONFIGURATION [DATABASE [FIRST [SECOND]]]]\n"
@@ -89,7 +88,7 @@ void banner() {
 
 // The name typed, completed from `current`; stops the run on ESC.
 HeapText askname(char* current) {
-    char* typed = getname(NAME_SIZE, 1);
+    char* typed = getname(FILENAME_ROOM, 1);
     if (typed == nullptr && abortflag) stop("*** Command aborted ***\n", true);
     HeapText merged(defname(typed, current, "", true, false));
     if (!merged) stop("Not enough memory\n");

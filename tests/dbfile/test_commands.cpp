@@ -462,7 +462,15 @@ TEST_F(Commands, AFailedSaveKeepsTheNameThatLastHeldTheDatabase) {
     EXPECT_NE(shown().find("Unable to open file NOSUCHDIR/OLD.DIR for output - hit any key"), std::string::npos);
     EXPECT_STREQ(cat.dbname, db().string().c_str());
     EXPECT_TRUE(cat.unsaved);
-    // Saved under a new name, the catalogue takes it.
+    // Saved under a new name, the catalogue takes it, however long.
+    fs::create_directories(dir / "A-RATHER-LONG-DIRECTORY-NAME" / "WITH" / "SEVERAL" / "LEVELS" / "BELOW");
+    const std::string deep = (dir / "A-RATHER-LONG-DIRECTORY-NAME/WITH/SEVERAL/LEVELS/BELOW/THE-CATALOGUE.DIR").string();
+    ASSERT_GT(deep.size(), 80u);
+    testcon::type(deep);
+    testcon::keys({KEY_ENTER});
+    putdkm();
+    EXPECT_STREQ(cat.dbname, upper(deep).c_str());
+    EXPECT_EQ(slurp(deep), sample::image());
     testcon::type((dir / "NEW.DIR").string());
     testcon::keys({KEY_ENTER});
     putdkm();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -153,6 +154,22 @@ TEST_F(DestinationTest, ControlBytesFromADiskNeverReachAFileOrThePrinter) {
             EXPECT_TRUE(static_cast<uint8_t>(ch) >= 0x20 || ch == '\n' || ch == '\f' || ch == '\r')
                 << c.what << ": byte " << int(ch);
     }
+}
+
+TEST_F(DestinationTest, ALongPathIsTakenWhole) {
+    // Some 150 characters: more than any DOS name field, far less than a
+    // host path may hold.
+    std::string deep = dir.path() + "/A-RATHER-LONG-DIRECTORY-NAME/WITH/SEVERAL/LEVELS/OF/FOLDERS/BELOW/IT";
+    std::filesystem::create_directories(deep);
+    const std::string name = deep + "/REPORT-WITH-A-LONG-NAME.TXT";
+    ASSERT_GT(name.size(), 100u);
+    testcon::start(0);
+    print("", {'D'});
+    lines({name.c_str()});
+    testcon::keys({'y'});
+    listfiles(ReportMode::print);
+    EXPECT_EQ(testcon::pending(), 0u);
+    EXPECT_NE(slurp(name).find("README   TXT"), std::string::npos) << text();
 }
 
 TEST_F(DestinationTest, DiskFileHeadersAndMarginAsAnswered) {
