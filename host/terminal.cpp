@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -175,9 +176,14 @@ public:
                 shown_.rows = rows;
                 shown_.columns = columns;
             }
-            out_ += "\x1b[?25l";
-            out_ += repaint(video, shown_);
-            out_ += "\x1b[?25h";
+            if (rows > 0 && (rows < video.rows() || columns < VIDEO_COLUMNS)) {
+                toosmall(rows, columns, video.rows());
+            } else {
+                toosmall_ = false;
+                out_ += "\x1b[?25l";
+                out_ += repaint(video, shown_);
+                out_ += "\x1b[?25h";
+            }
         } else {
             // Mode 0 writes on the screen itself: a direct mode coming back
             // repaints it whole.
@@ -267,6 +273,23 @@ private:
 
     bool interactive() override { return have_found_termios; }
 
+    // A terminal made smaller than the screen: it says so instead of
+    // showing a screen cut off (prompts and all), once for each size, and
+    // the screen is repainted whole when the terminal is large enough again.
+    void toosmall(int rows, int columns, int wanted_rows) {
+        shown_.forget();
+        if (toosmall_ && rows == small_rows_ && columns == small_columns_) return;
+        toosmall_ = true;
+        small_rows_ = rows;
+        small_columns_ = columns;
+        char notice[96];
+        std::snprintf(notice, sizeof notice, "\x1b[0m\x1b[H\x1b[2JTerminal is %dx%d, needs %dx%d", columns, rows,
+                      VIDEO_COLUMNS, wanted_rows);
+        out_ += notice;
+    }
+
+    bool toosmall_ = false;
+    int small_rows_ = 0, small_columns_ = 0;
     bool ended_ = false;
     bool out_tty_ = false;
     std::string out_;

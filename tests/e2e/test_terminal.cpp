@@ -117,4 +117,24 @@ TEST(TerminalSize, DosCallsScreenComesBackWholeAfterAResize) {
     EXPECT_TRUE(s.wait_exit()) << s.screen();
 }
 
+// A direct-mode screen on a terminal made smaller: the terminal says so
+// instead of a screen cut off at the bottom, and once it is large enough
+// again the screen comes back whole.
+TEST(TerminalSize, ColourScreenMadeTooSmallSaysSoAndComesBackWhole) {
+    TempDir dir;
+    write_default_config(dir.path(), 2);
+    TmuxSession s("DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'", dir.path());
+    to_menu(s);
+    s.resize(80, 20);
+    ASSERT_TRUE(s.wait_for("Terminal is 80x20, needs 80x25")) << s.screen();
+    EXPECT_EQ(s.screen().find("Options: A - Add disks"), std::string::npos) << s.screen();
+    s.resize(80, 25);
+    ASSERT_TRUE(s.wait_gone("Terminal is")) << s.screen();
+    expect_menu_whole(s.screen());
+    s.type("Q");
+    ASSERT_TRUE(s.wait_for("Return to DOS (Y/N)? ")) << s.screen();
+    s.type("Y");
+    EXPECT_TRUE(s.wait_exit()) << s.screen();
+}
+
 }  // namespace
