@@ -9,7 +9,11 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "host/changer.h"
 #include "host/fatdrive.h"
@@ -80,20 +84,75 @@ FreeSpace space_figures(uint64_t total, uint64_t free) {
                      static_cast<uint16_t>(total / cluster)};
 }
 
+namespace {
+
+// Local time's offset from UTC, looked up through the C library's zone
+// code once for each quarter hour met (zones change their offset only at
+// such moments) and then known at once: a scan asks for thousands of
+// stamps, most of them in a few quarter hours.
+long local_offset(time_t when) {
+    constexpr time_t kQuarter = 15 * 60;
+    static time_t cached_quarter = -1;
+    static long cached_offset = 0;
+    static bool cached_ok = false;
+    static std::string cached_zone;
+    // A zone set anew (TZ changed) forgets what was known.
+    const char* tz = std::getenv("TZ");
+    std::string_view zone = tz ? tz : "\n";
+    if (zone != cached_zone) {
+        cached_zone = zone;
+        cached_quarter = -1;
+    }
+    time_t quarter = when - ((when % kQuarter) + kQuarter) % kQuarter;
+    if (quarter != cached_quarter) {
+        struct tm t {};
+        cached_ok = localtime_r(&when, &t) != nullptr;
+        cached_offset = cached_ok ? t.tm_gmtoff : 0;
+        cached_quarter = quarter;
+    }
+    return cached_ok ? cached_offset : LONG_MIN;
+}
+
+// The civil date of a day count from 1970-01-01 (Howard Hinnant's method).
+void civil_from_days(int64_t z, int& year, unsigned& month, unsigned& day) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    day = doy - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+}  // namespace
+
 void dos_datetime(time_t when, uint16_t& date, uint16_t& time) {
-    struct tm t {};
-    if (localtime_r(&when, &t) == nullptr || t.tm_year < 80) {
+    long offset = local_offset(when);
+    int year = 0;
+    unsigned month = 1, day = 1;
+    int64_t local = 0;
+    if (offset != LONG_MIN) {
+        local = static_cast<int64_t>(when) + offset;
+        int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+        civil_from_days(days, year, month, day);
+    }
+    if (offset == LONG_MIN || year < 1980) {
         date = 1 << 5 | 1;  // 1 January 1980
         time = 0;
         return;
     }
-    if (t.tm_year > 207) {
+    if (year > 2107) {
         date = 127 << 9 | 12 << 5 | 31;  // 31 December 2107, 23:59:58
         time = 23 << 11 | 59 << 5 | 29;
         return;
     }
-    date = static_cast<uint16_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
-    time = static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    int64_t seconds = local - (local >= 0 ? local / 86400 : (local - 86399) / 86400) * 86400;
+    int hour = static_cast<int>(seconds / 3600), minute = static_cast<int>(seconds / 60 % 60),
+        second = static_cast<int>(seconds % 60);
+    date = static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
+    time = static_cast<uint16_t>(hour << 11 | minute << 5 | second / 2);
 }
 
 }  // namespace host

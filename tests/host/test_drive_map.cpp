@@ -379,4 +379,39 @@ TEST(DriveFigures, HostTimesPackTheDosWay) {
     }
 }
 
+// Local time as the C library's zone code gives it, packed the DOS way:
+// what the packing must agree with, in every zone, across its changes of
+// offset (some at half hours), however the stamps come.
+TEST(DriveFigures, LocalTimesMatchTheZoneCodeEverywhere) {
+    auto reference = [](time_t when, uint16_t& date, uint16_t& time) {
+        struct tm t {};
+        localtime_r(&when, &t);
+        if (t.tm_year < 80) {
+            date = 1 << 5 | 1;
+            time = 0;
+        } else {
+            date = static_cast<uint16_t>((t.tm_year - 80) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+            time = static_cast<uint16_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+        }
+    };
+    const std::string before = std::getenv("TZ") ? std::getenv("TZ") : "";
+    for (const char* zone : {"UTC", "Europe/London", "America/New_York", "Australia/Lord_Howe", "Asia/Kathmandu"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        // Two years in steps of 7 h 13 min 17 s, then back and forth.
+        for (time_t when = 1230000000; when < 1230000000 + 2 * 366 * 86400; when += 26000 + 17) {
+            for (time_t t : {when, when + 1800, when - 900}) {
+                uint16_t d = 0, tm = 0, rd = 0, rt = 0;
+                host::dos_datetime(t, d, tm);
+                reference(t, rd, rt);
+                ASSERT_EQ(d, rd) << zone << " at " << t;
+                ASSERT_EQ(tm, rt) << zone << " at " << t;
+            }
+        }
+    }
+    if (before.empty()) unsetenv("TZ");
+    else setenv("TZ", before.c_str(), 1);
+    tzset();
+}
+
 }  // namespace
