@@ -283,28 +283,25 @@ void FatVolume::entries_of(const RawDir& raw, std::vector<Entry>& out) const {
 }
 
 bool FatVolume::find_dir(const std::vector<std::string>& parts, uint32_t& cluster) const {
-    uint32_t root = type_ == FatType::fat32 ? root_cluster_ : 0;
-    std::vector<uint32_t> path{root};
-    RawDir raw;
-    std::vector<Entry> entries;
-    uint32_t current = 0;
-    for (const std::string& part : parts) {
-        if (!read_dir(current, raw)) return false;
+    const uint32_t root = type_ == FatType::fat32 ? root_cluster_ : 0;
+    if (!places_) places_ = std::make_unique<DirPlaces>(DirPlace{root, 0});
+    auto child = [this, root](DirPlace parent, const std::string& name, DirPlace& next) {
+        RawDir raw;
+        if (!read_dir(static_cast<uint32_t>(parent.start), raw)) return false;
+        std::vector<Entry> entries, dirs;
         entries_of(raw, entries);
-        std::vector<Entry> dirs;
         for (const Entry& e : entries)
             if ((e.attr & ATTR_DIRECTORY) && e.name != "." && e.name != "..") dirs.push_back(e);
-        const Entry* found = pick_by_name(dirs, part);
+        const Entry* found = pick_by_name(dirs, name);
         if (!found) return false;
-        uint32_t next = found->cluster == 0 ? root : found->cluster;
-        if (next != root && !is_data_cluster(next)) return false;
-        // A directory that is one of its own ancestors would make the walk
-        // endless: it is not there.
-        if (std::find(path.begin(), path.end(), next) != path.end()) return false;
-        path.push_back(next);
-        current = next;
-    }
-    cluster = current;
+        uint32_t c = found->cluster == 0 ? root : found->cluster;
+        if (c != root && !is_data_cluster(c)) return false;
+        next = DirPlace{c, 0};
+        return true;
+    };
+    DirPlace found;
+    if (!places_->find(parts, found, child)) return false;
+    cluster = static_cast<uint32_t>(found.start);
     return true;
 }
 
@@ -332,8 +329,15 @@ bool FatVolume::list(const std::string& dir, std::vector<DirEntry>& out) const {
     if (!read_dir(cluster, raw)) return false;
     std::vector<Entry> entries;
     entries_of(raw, entries);
-    for (const Entry& e : entries)
+    const uint32_t root = type_ == FatType::fat32 ? root_cluster_ : 0;
+    for (const Entry& e : entries) {
         out.push_back(DirEntry{e.name, e.attr, e.date, e.time, e.size, e.attr & ATTR_DIRECTORY ? e.cluster : 0});
+        // A walk lists the subdirectories next: they are found without
+        // reading this directory again.
+        uint32_t c = e.cluster == 0 ? root : e.cluster;
+        if ((e.attr & ATTR_DIRECTORY) && e.name != "." && e.name != ".." && (c == root || is_data_cluster(c)))
+            places_->note(parts, e.name, DirPlace{c, 0});
+    }
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/drives.h"
 #include "host/files.h"
+#include "host/dirplaces.h"
 #include "host/volume.h"
 
 namespace host {
@@ -111,6 +112,7 @@ private:
     uint32_t boot_label_offset_ = 0; // 0 when the boot sector has no label field
     uint32_t backup_boot_sector_ = 0;// FAT32 copy of the boot sector, 0 when none
     std::vector<uint8_t> fat_;
+    mutable std::unique_ptr<DirPlaces> places_;   // the directories met, made at the first look
 };
 
 }  // namespace host

@@ -89,6 +89,7 @@ bool IsoVolume::read_pvd(const uint8_t* pvd) {
     root_.length = le32(root + 10);
     uint8_t first[kSector];
     if (root_.length == 0 || !src_->read(root_.offset, first, sizeof first)) return false;
+    places_ = std::make_unique<DirPlaces>(DirPlace{root_.offset, root_.length});
     for (int i = 40; i < 40 + 11 && pvd[i] != 0; ++i) label_.push_back(static_cast<char>(pvd[i]));
     while (!label_.empty() && label_.back() == ' ') label_.pop_back();
     return true;
@@ -139,23 +140,20 @@ bool IsoVolume::read_dir(const Extent& dir, std::vector<Record>& out) const {
 }
 
 bool IsoVolume::find_dir(const std::vector<std::string>& parts, Extent& out) const {
-    std::vector<uint64_t> path{root_.offset};
-    Extent current = root_;
-    std::vector<Record> records;
-    for (const std::string& part : parts) {
-        if (!read_dir(current, records)) return false;
+    DirPlace found;
+    auto child = [this](DirPlace parent, const std::string& name, DirPlace& next) {
+        std::vector<Record> records;
+        if (!read_dir(Extent{parent.start, parent.length}, records)) return false;
         std::vector<Record> dirs;
         for (Record& r : records)
             if (r.attr & ATTR_DIRECTORY) dirs.push_back(std::move(r));
-        const Record* found = pick_by_name(dirs, part);
-        if (!found) return false;
-        current = found->extents.front();
-        // A directory that is one of its own ancestors would make the walk
-        // endless: it is not there.
-        if (std::find(path.begin(), path.end(), current.offset) != path.end()) return false;
-        path.push_back(current.offset);
-    }
-    out = current;
+        const Record* hit = pick_by_name(dirs, name);
+        if (!hit) return false;
+        next = DirPlace{hit->extents.front().offset, hit->extents.front().length};
+        return true;
+    };
+    if (!places_->find(parts, found, child)) return false;
+    out = Extent{found.start, found.length};
     return true;
 }
 
@@ -165,9 +163,13 @@ bool IsoVolume::list(const std::string& dir, std::vector<DirEntry>& out) const {
     Extent where{};
     std::vector<Record> records;
     if (!split_below_root(dir, parts) || !find_dir(parts, where) || !read_dir(where, records)) return false;
-    for (const Record& r : records)
+    for (const Record& r : records) {
         out.push_back(DirEntry{r.name, r.attr, r.date, r.time, static_cast<uint32_t>(std::min<uint64_t>(r.size, 0xFFFFFFFFu)),
                                r.attr & ATTR_DIRECTORY ? r.extents.front().offset : 0});
+        // A walk lists the subdirectories next: they are found without
+        // reading this directory again.
+        if (r.attr & ATTR_DIRECTORY) places_->note(parts, r.name, DirPlace{r.extents.front().offset, r.extents.front().length});
+    }
     return true;
 }
 

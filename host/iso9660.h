@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/fat.h"
+#include "host/dirplaces.h"
 #include "host/volume.h"
 
 namespace host {
@@ -57,6 +58,7 @@ private:
     uint32_t volume_blocks_ = 0;
     std::string label_;
     Extent root_{};
+    mutable std::unique_ptr<DirPlaces> places_;   // the directories met, from read_pvd on
 };
 
 }  // namespace host
