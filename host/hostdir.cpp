@@ -166,23 +166,27 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
         std::string name = forms[i].ext.empty() ? forms[i].base : forms[i].base + "." + forms[i].ext;
         if (used.insert(name).second) out[i] = name;
     }
-    // The numbered names of one base and extension are tried in the order
-    // 1, 2, 3, ... and a name once taken stays taken, so the next name with
-    // the same first six base characters and extension starts where the
-    // last one stopped: a directory of n such names costs n tries, not n².
+    // The numbered names are tried in the order 1, 2, 3, ... and a name
+    // once taken stays taken. A number's name keeps as much of the base as
+    // its tail leaves room for (six characters before "~1", five before
+    // "~10"), and every base that keeps the same characters tries the same
+    // names: the next number to try is kept for what the name keeps, so no
+    // number is tried twice and a directory of n such names costs n tries.
     std::unordered_map<std::string, unsigned> next_number;
     for (size_t i = 0; i < host_names.size(); ++i) {
         if (!out[i].empty()) continue;
         const ShortForm& f = forms[i];
-        unsigned& n = next_number.try_emplace(f.base.substr(0, 6) + "." + f.ext, 1).first->second;
-        for (;; ++n) {
-            std::string tail = "~" + std::to_string(n);
-            std::string name = f.base.substr(0, 8 - tail.size()) + tail;
-            if (!f.ext.empty()) name += "." + f.ext;
-            if (used.insert(name).second) {
-                out[i] = name;
-                ++n;
-                break;
+        for (unsigned digits = 1, low = 1; out[i].empty() && digits <= 7; ++digits, low *= 10) {
+            const std::string kept = f.base.substr(0, 7 - digits);
+            unsigned& n = next_number.try_emplace(kept + "." + f.ext + static_cast<char>('0' + digits), low).first->second;
+            for (; n < low * 10; ++n) {
+                std::string name = kept + "~" + std::to_string(n);
+                if (!f.ext.empty()) name += "." + f.ext;
+                if (used.insert(name).second) {
+                    out[i] = name;
+                    ++n;
+                    break;
+                }
             }
         }
     }

@@ -2,8 +2,10 @@
 // shows for each host entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
-
+#include <set>
 #include "host/hostdir.h"
 
 namespace {
@@ -68,6 +70,38 @@ TEST(DosNames, NumbersStepRoundNamesAlreadyTaken) {
     EXPECT_EQ(dos[12 + 8], "ABCDEX~9.TXT");
     EXPECT_EQ(dos[12 + 9], "ABCDE~13.TXT");
     EXPECT_EQ(dos[12 + 11], "ABCDE~15.TXT");
+}
+
+// Names whose stems share four and five characters, as logs named by date
+// are: each gets the name the plain rule gives it, the lowest number whose
+// name no other holds, tried from 1 for every name.
+TEST(DosNames, StemsSharingFourAndFiveCharactersGetThePlainRulesNames) {
+    std::vector<std::string> host;
+    for (int stem = 0; stem < 12; ++stem)
+        for (int day = 1; day <= 28; ++day) {
+            char name[40];
+            std::snprintf(name, sizeof name, "logs%02d_2020-01-%02d.txt", stem, day);
+            host.push_back(name);
+        }
+    for (int day = 1; day <= 40; ++day) host.push_back("logx" + std::to_string(day) + "_long_name.txt");
+    std::sort(host.begin(), host.end());
+    // The plain rule, number by number from 1.
+    std::vector<std::string> expected;
+    std::set<std::string> used;
+    for (const std::string& h : host) {
+        std::string base, ext = "TXT";
+        for (char c : h.substr(0, h.rfind('.')))
+            if (c != '.') base += c == '-' ? '-' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (int n = 1;; ++n) {
+            std::string tail = "~" + std::to_string(n);
+            std::string name = base.substr(0, 8 - tail.size()) + tail + "." + ext;
+            if (used.insert(name).second) {
+                expected.push_back(name);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(host::dos_names(host), expected);
 }
 
 // Several hundred names with one prefix: each takes the lowest number no
