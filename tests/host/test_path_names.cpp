@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <set>
+
 #include "host/hostdir.h"
 
 namespace {
