@@ -72,8 +72,14 @@ const HostListing* DirCache::get(const std::string& dir) {
     return dirs_.emplace(dir, std::move(listing)).first->second.get();
 }
 
-void DirCache::put(const std::string& dir, std::unique_ptr<HostListing> listing) {
+void DirCache::put(const std::string& dir, std::unique_ptr<HostListing> listing, const struct stat& st) {
     dirs_[dir] = std::move(listing);
+    listed_[dir] = st;
+}
+
+const struct stat* DirCache::listed(const std::string& dir) const {
+    auto hit = listed_.find(dir);
+    return hit == listed_.end() ? nullptr : &hit->second;
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -44,13 +45,22 @@ public:
     // The listing of host directory `dir`, read now unless this scan has
     // read it already; null when it cannot be read.
     const HostListing* get(const std::string& dir);
-    // Keeps a listing just read for the rest of the scan.
-    void put(const std::string& dir, std::unique_ptr<HostListing> listing);
+    // Keeps a listing just read for the rest of the scan, of a directory
+    // the drive opened itself (a directory, no link) and found as `st`.
+    void put(const std::string& dir, std::unique_ptr<HostListing> listing, const struct stat& st);
+    // What a directory the drive listed in this scan was found as; null for
+    // any other. Such a directory needs no second look on the way to its
+    // subdirectories, and its time stamp is its children's "..".
+    const struct stat* listed(const std::string& dir) const;
     // A new scan begins: what was read may have changed since.
-    void clear() { dirs_.clear(); }
+    void clear() {
+        dirs_.clear();
+        listed_.clear();
+    }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<HostListing>> dirs_;
+    std::unordered_map<std::string, struct stat> listed_;
 };
 
 }  // namespace host

@@ -218,7 +218,8 @@ bool resolve_host(const std::string& base, const std::vector<std::string>& parts
             name = parts[i];
         }
         current = join(current, name);
-        if (!last) {
+        // A directory this scan has listed is known to be one.
+        if (!last && !(cache && cache->listed(current))) {
             struct stat st;
             int rc = confined ? lstat(current.c_str(), &st) : stat(current.c_str(), &st);
             if (rc != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -264,10 +265,15 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
     }
     std::unique_ptr<HostListing> listing = read_listing(d);
     if (!parts.empty()) {
-        // A subdirectory answers with "." and ".." first, as on a FAT disk.
-        struct stat parent;
+        // A subdirectory answers with "." and ".." first, as on a FAT disk;
+        // the parent was listed just before, as a walk goes.
         out.push_back(entry_from(".", st, ATTR_DIRECTORY));
-        if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from("..", parent, ATTR_DIRECTORY));
+        size_t cut = path.rfind('/');
+        const struct stat* known = cut == std::string::npos ? nullptr : cache_.listed(path.substr(0, cut));
+        if (!known && cut != std::string::npos) known = cache_.listed(path.substr(0, cut + 1));
+        struct stat parent;
+        if (known) out.push_back(entry_from("..", *known, ATTR_DIRECTORY));
+        else if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from("..", parent, ATTR_DIRECTORY));
     }
     const bool root = geteuid() == 0;
     const std::vector<std::string>& names = listing->names();
@@ -295,7 +301,7 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
     closedir(d);
     // The walk goes on into this directory's subdirectories: their paths
     // are found in it without reading it again.
-    cache_.put(path, std::move(listing));
+    cache_.put(path, std::move(listing), st);
     return true;
 }
 
