@@ -17,7 +17,7 @@ constexpr const char* VERSION = "4.05";
 constexpr size_t MAXTEXT = 254;       // longest path, comment or category line
 constexpr size_t IMAGE_BYTES = 25;    // stored image of a filerec
 constexpr size_t DISK_BYTES = 26;     // stored image of a diskrec
-constexpr size_t READBUF_BYTES = 2048;
+constexpr size_t READBUF_BYTES = 32768;  // the file is read in large blocks
 
 // Sequential reader over an InFile through a buffer the caller owns.
 class DbIn {

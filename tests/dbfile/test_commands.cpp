@@ -270,8 +270,8 @@ TEST_F(Commands, LoadThatRunsOutOfMemoryLeavesTheEmptyCatalogue) {
         const char* what;
         int64_t spare;
     };
-    // The read buffer takes 2,048 bytes; "Root" and "\GAMES\CHESS" 18 more.
-    const Case cases[] = {{"no read buffer", 100}, {"out of memory at the first comment", 2048 + 18}};
+    // The read buffer, then "Root" and "\GAMES\CHESS": 18 bytes more.
+    const Case cases[] = {{"no read buffer", 100}, {"out of memory at the first comment", dbf::READBUF_BYTES + 18}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sample::mixed();
