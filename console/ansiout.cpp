@@ -72,6 +72,35 @@ void AnsiOut::glyph(uint8_t c) {
     put(c);
 }
 
+void AnsiOut::glyphs(std::string_view run) {
+    for (char c : run) {
+        auto b = static_cast<uint8_t>(c);
+        if (b >= 0x20 && b < 0x7F) bytes_ += c;
+        else host::append_glyph(bytes_, b);
+    }
+    const uint32_t end = static_cast<uint32_t>(cells_.cells.size());
+    for (size_t i = 0; i < run.size();) {
+        if (cells_.wrap) {
+            carriage();
+            linefeed();
+        }
+        const unsigned column = cells_.cursor % COLUMNS;
+        const size_t n = std::min<size_t>(run.size() - i, COLUMNS - column);
+        uint32_t pos = cells_.cursor * 2u;
+        for (size_t k = 0; k < n && pos + 1 < end; ++k, pos += 2) {
+            cells_.cells[pos] = static_cast<uint8_t>(run[i + k]);
+            cells_.cells[pos + 1] = cells_.streamattr;
+        }
+        if (column + n == COLUMNS) {
+            cells_.cursor = static_cast<uint16_t>(cells_.cursor + n - 1);
+            cells_.wrap = true;
+        } else {
+            cells_.cursor = static_cast<uint16_t>(cells_.cursor + n);
+        }
+        i += n;
+    }
+}
+
 void AnsiOut::shown(std::string_view text) {
     for (char c : text) {
         if (c != '\n') {

@@ -38,6 +38,9 @@ public:
     void text(uint8_t c);
     // Any byte as its glyph, a line feed included.
     void glyph(uint8_t c);
+    // A run of bytes, each as its glyph: what glyph() does for each, done
+    // a row of cells at a time.
+    void glyphs(std::string_view run);
     // The SGR sequence of attribute 0 normal, 1 highlight or 2 status.
     void attribute(Attr which);
     void newline();                      // CR LF

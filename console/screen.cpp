@@ -197,7 +197,7 @@ void cells(const char* text, bool highlight) {
     if (!directmode()) {
         AnsiOut out;
         if (highlight) out.attribute(Attr::highlight);
-        for (const char* p = text; *p; ++p) out.glyph(static_cast<uint8_t>(*p));
+        out.glyphs(text);
         if (highlight) out.attribute(Attr::normal);
         return;
     }
@@ -249,14 +249,12 @@ void field(int16_t width, const char* text, int toscreen, bool highlight) {
     } else if (!directmode()) {
         AnsiOut out;
         if (highlight) out.attribute(Attr::highlight);
-        for (const char* p = text; *p; ++p) {
-            if (--left < 0) {
-                cut = true;
-                break;
-            }
-            // A field is one line whatever it holds.
-            out.glyph(static_cast<uint8_t>(*p));
-        }
+        // A field is one line whatever it holds.
+        size_t length = std::strlen(text);
+        size_t n = std::min<size_t>(length, static_cast<size_t>(left));
+        cut = length > n;
+        out.glyphs(std::string_view(text, n));
+        left -= static_cast<int>(n);
         if (highlight) out.attribute(Attr::normal);
     } else {
         scrscroll(static_cast<uint16_t>(width));
