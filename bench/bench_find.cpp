@@ -1,14 +1,10 @@
 // Finding files in the largest catalogue the limits allow (16,379 entries
 // on 300 disks): F with a wildcard as a user runs it, the whole program fed
-// its keys on standard input and listing every page, next to `grep -c` over
-// a text dump of the same entries; and the sort by two keys (extension,
-// then name) of all of them next to `sort` of that dump.
-//
-// Every run of the program waits out its banner (two seconds, ending at a
-// change of the clock's second), so each run starts just after a second
-// begins, and F is timed as the difference between a session that runs it
-// fifty times and one that only starts and quits. The sort is timed inside
-// this process, as P calls it, apart from the listing.
+// its keys on standard input (start, load, F listing every page, quit),
+// next to `grep` printing the same entries from a text dump of the
+// catalogue, whole process against whole process, alternating. The sort by
+// two keys (extension, then name) of every entry, the inner loop of P, is
+// timed inside this process and printed as an absolute time.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,10 +16,8 @@
 namespace {
 
 using shelf::Clock;
-using shelf::timed;
 using shelf::write;
 
-constexpr int FINDS = 50;
 const char* const EXTS[] = {"C", "H", "TXT", "EXE", "DOC", "BAK", "OBJ"};
 
 // Names of their own on every disk.
@@ -43,21 +37,15 @@ int main() {
     uint32_t matches = 0;
     for (uint16_t i = 0; i < cat.nf; ++i) matches += std::string(cat.files[i].ext) == "C";
 
-    // F, 1, the file spec *.C and an empty line; PgDn for every page and more
-    // (the end's prompt ignores it); q back to the menu.
-    std::string find = "F1\r*.C\r\r";
-    for (uint32_t p = 0; p < matches / 22 + 2; ++p) find += "\x1b[6~";
+    // F and RETURN for every entry; PgDn for every page and more (the end's
+    // prompt ignores it); q back to the menu.
+    std::string find = "F\r";
+    for (uint32_t p = 0; p < cat.nf / 22u + 2; ++p) find += "\x1b[6~";
     find += "q";
-    std::string session;
-    for (int k = 0; k < FINDS; ++k) session += find;
-    write(dir / "find.keys", session + "\x11");
-    write(dir / "quit.keys", "\x11");
+    write(dir / "find.keys", find + "\x11");
 
     std::string program = shelf::program(dir);
-    double quit = timed(program + "quit.keys", true);
-    double finds = timed(program + "find.keys", true);
-    double f = (finds - quit) / FINDS;
-    double grep = timed("grep -c '^[^|]*|C|' '" + (dir / "dump.txt").string() + "' >/dev/null", false);
+    shelf::Compared f = shelf::compare(program + "find.keys", "grep '|' '" + (dir / "dump.txt").string() + "' >/dev/null");
 
     // Every entry sorted by extension, then name.
     selection.nsel = cat.nf;
@@ -73,17 +61,12 @@ int main() {
                  [](const uint16_t* a, const uint16_t* b) { return filecmp(sortkeys, 0, a, b); });
         sortin = std::min(sortin, std::chrono::duration<double>(Clock::now() - start).count());
     }
-    double sort = timed("sort -t'|' -k2,2 -k1,1 '" + (dir / "dump.txt").string() + "' >/dev/null", false);
-
-    std::printf("catalogue: %u entries on %u disks, %u with extension C (%u screen pages)\n", cat.nf, cat.nv, matches,
-                matches / 22 + 1);
-    std::printf("diskomat start and quit (banner included)      %8.1f ms\n", quit * 1e3);
-    std::printf("diskomat start, F *.C %d times, quit          %8.1f ms\n", FINDS, finds * 1e3);
-    std::printf("F *.C, every page listed (difference / %d)     %8.1f ms\n", FINDS, f * 1e3);
-    std::printf("grep -c over the dump                          %8.1f ms   F / grep = %.2f\n", grep * 1e3, f / grep);
-    std::printf("sort by extension and name, in the program     %8.1f ms\n", sortin * 1e3);
-    std::printf("sort -t'|' -k2,2 -k1,1 of the dump             %8.1f ms   sort in program / sort = %.2f\n",
-                sort * 1e3, sortin / sort);
+    std::printf("catalogue: %u entries on %u disks (%u screen pages), %u with extension C\n", cat.nf, cat.nv,
+                cat.nf / 22u + 1, matches);
+    std::printf("%-48s %11s %11s  %-22s %7s\n", "work (median of alternating runs)", "diskomat", "reference", "", "ratio");
+    shelf::row("F of every entry, every page (start to exit)", f, "grep of the dump");
+    std::printf("%-48s %8.1f ms  (in the program, best of %d)\n", "sort of every entry by extension and name",
+                sortin * 1e3, shelf::RUNS);
     if (std::getenv("DKM_BENCH_KEEP") == nullptr) shelf::fs::remove_all(dir);
     return 0;
 }

@@ -1,6 +1,7 @@
-// How fast the library readers catalogue big archives: a ZIP and an LZH of
-// 5,000 members each, read by name as the directory scan reads them, beside
-// the listers of Info-ZIP (unzip -Z1) and lhasa (lhasa l) on the same files.
+// The inner loop of reading archives, in absolute times: a ZIP and an LZH
+// of 5,000 members each, opened by name and read into the catalogue as the
+// directory scan reads them. The whole program next to unzip -Z1 and
+// lhasa l is timed by bench/whole.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "core/settings.h"
 #include "core/catalog.h"
+#include "core/names.h"
 #include "library/library.h"
 #include "tests/support/scratch.h"
 
@@ -62,11 +64,9 @@ std::string biglzh() {
 struct Files {
     scratch::Dir folder{"dkm-bench-library"};
     fs::path dir = folder.path();
-    std::string spec;
     Files() {
         std::ofstream(dir / "BIG.ZIP", std::ios::binary) << bigzip();
         std::ofstream(dir / "BIG.LZH", std::ios::binary) << biglzh();
-        spec = (dir / "*.*").string();
         cfg.maxfiles = MEMBERS + 100;
         alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks);
         initroot();
@@ -79,39 +79,27 @@ Files& files() {
     return f;
 }
 
-void catalogue(benchmark::State& state, libreader reader, const char* name) {
+void catalogue(benchmark::State& state, const char* name) {
     Files& f = files();
+    char base[9], ext[4];
+    splitname(name, base, ext);
     for (auto _ : state) {
         cat.nf = 1;
         cat.files[0] = filerec{};
-        reader(f.spec.c_str(), name);
+        DiskBuilder disk;
+        CatalogueMembers members(disk, 0);
+        libadd(libfind(ext), (f.dir / name).string(), members);
         if (cat.nf != MEMBERS + 1) state.SkipWithError("not every member was catalogued");
         benchmark::DoNotOptimize(cat.files[cat.nf - 1].size);
     }
     state.SetItemsProcessed(state.iterations() * MEMBERS);
 }
 
-void lister(benchmark::State& state, const char* command, const char* name) {
-    std::string line = std::string(command) + " '" + (files().dir / name).string() + "' >/dev/null 2>&1";
-    if (std::system((std::string("command -v ") + std::string(command).substr(0, std::string(command).find(' ')) +
-                     " >/dev/null 2>&1").c_str()) != 0) {
-        state.SkipWithError("lister not installed");
-        return;
-    }
-    for (auto _ : state)
-        if (std::system(line.c_str()) != 0) state.SkipWithError("lister failed");
-    state.SetItemsProcessed(state.iterations() * MEMBERS);
-}
-
-void BM_zipadd(benchmark::State& state) { catalogue(state, zipadd, "BIG.ZIP"); }
-void BM_lzhadd(benchmark::State& state) { catalogue(state, lzhadd, "BIG.LZH"); }
-void BM_unzip_Z1(benchmark::State& state) { lister(state, "unzip -Z1", "BIG.ZIP"); }
-void BM_lhasa_l(benchmark::State& state) { lister(state, "lhasa l", "BIG.LZH"); }
+void BM_zipadd(benchmark::State& state) { catalogue(state, "BIG.ZIP"); }
+void BM_lzhadd(benchmark::State& state) { catalogue(state, "BIG.LZH"); }
 
 BENCHMARK(BM_zipadd)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_unzip_Z1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_lzhadd)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_lhasa_l)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

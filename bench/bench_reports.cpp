@@ -1,13 +1,10 @@
 // Duplicates and exports in the largest catalogue the limits allow (16,379
 // entries on 300 disks, most file names on two disks or more): U with
 // matching dates and times, and P of every entry, each to an export file,
-// as a user runs them (the whole program fed its keys on standard input),
-// next to `sort | uniq -d` over a text dump of the same files and a plain
-// write of as many lines.
-//
-// Every run of the program waits out its banner, so each command is timed
-// as the difference between a session that runs it ten times and one that
-// only starts and quits.
+// as a user runs them (the whole program fed its keys on standard input:
+// start, load, the command, quit), next to `sort | uniq -d` over a text dump
+// of the same files and a plain write of as many lines, whole process
+// against whole process, alternating.
 #include <cstdio>
 #include <string>
 
@@ -15,10 +12,7 @@
 
 namespace {
 
-using shelf::timed;
 using shelf::write;
-
-constexpr int REPEATS = 10;
 const char* const EXTS[] = {"C", "H", "TXT", "EXE", "DOC", "BAK", "OBJ"};
 
 // 12,000 names spread over the disks: a file's date, time and size go with
@@ -47,34 +41,25 @@ int main() {
     const std::string d = "'" + dir.string() + "/";
     // The answers: all files; (U) matching dates and times; export with a
     // comma, no quotes, to a file that exists, overwritten.
-    auto session = [&](const char* name, const std::string& command) {
-        std::string keys;
-        for (int k = 0; k < REPEATS; ++k) keys += command;
-        write(dir / name, keys + "\x11");
-    };
+    auto session = [&](const char* name, const std::string& command) { write(dir / name, command + "\x11"); };
     write(dir / "U.CSV", "");
     write(dir / "P.CSV", "");
     session("u.keys", "U\r\rE,nU.CSV\ry");
     session("p.keys", "P\r\rE,nP.CSV\ry");
-    write(dir / "quit.keys", "\x11");
 
     const std::string program = shelf::program(dir);
-    double quit = timed(program + "quit.keys", true);
-    double u = (timed(program + "u.keys", true) - quit) / REPEATS;
-    double p = (timed(program + "p.keys", true) - quit) / REPEATS;
-    double uniq = timed("cut -d'|' -f1,2,6,7 " + d + "dump.txt' | sort | uniq -d > " + d + "uniq.txt'", false);
-    double plain = timed("cat " + d + "dump.txt' > " + d + "plain.txt'", false);
+    shelf::Compared u = shelf::compare(program + "u.keys",
+                                       "cut -d'|' -f1,2,6,7 " + d + "dump.txt' | sort | uniq -d > " + d + "uniq.txt'");
+    shelf::Compared p = shelf::compare(program + "p.keys", "cat " + d + "dump.txt' > " + d + "plain.txt'");
     std::system(("cut -d'|' -f1,2,6,7 " + d + "dump.txt' | sort | uniq -D > " + d + "uniqD.txt'").c_str());
 
     std::printf("catalogue: %u entries on %u disks, %ld files in the dump\n", cat.nf, cat.nv, lines(dir / "dump.txt"));
     std::printf("U listed %ld duplicates (uniq -D finds %ld, in %ld groups)\n", lines(dir / "U.CSV"),
                 lines(dir / "uniqD.txt"), lines(dir / "uniq.txt"));
     std::printf("P exported %ld records\n", lines(dir / "P.CSV"));
-    std::printf("diskomat start and quit (banner included)      %8.1f ms\n", quit * 1e3);
-    std::printf("U with matching dates, to an export file       %8.1f ms\n", u * 1e3);
-    std::printf("cut | sort | uniq -d of the dump               %8.1f ms   U / uniq = %.2f\n", uniq * 1e3, u / uniq);
-    std::printf("P of every entry to an export file             %8.1f ms\n", p * 1e3);
-    std::printf("cat of the dump to a file (as many lines)      %8.1f ms   P / cat = %.2f\n", plain * 1e3, p / plain);
+    std::printf("%-48s %11s %11s  %-22s %7s\n", "work (median of alternating runs)", "diskomat", "reference", "", "ratio");
+    shelf::row("U, matching dates, to an export file", u, "cut|sort|uniq -d");
+    shelf::row("P of every entry to an export file", p, "cat of the dump");
     if (std::getenv("DKM_BENCH_KEEP") == nullptr) shelf::fs::remove_all(dir);
     return 0;
 }

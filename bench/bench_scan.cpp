@@ -1,10 +1,10 @@
-// How fast a whole disk is catalogued by the directory scan itself (the
+// The inner loop of cataloguing a disk, the directory scan itself (the
 // drive check, then dkmifl recording every entry into the catalogue
-// tables): a 1.44 MB FAT image full of small files, and a host directory
-// tree of 10,000 files, with `find` over the same tree for comparison. The
-// image is made with mkfs.fat and mtools when the benchmark starts; without
-// them that case is skipped. The whole program as a user runs it is timed
-// by bench/whole.sh.
+// tables), in absolute times: a 1.44 MB FAT image full of small files, and
+// a host directory tree of 10,000 files. The image is made with mkfs.fat
+// and mtools when the benchmark starts; without them that case is skipped.
+// The whole program next to the tools a user would run instead is timed by
+// bench/whole.sh.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -116,15 +116,6 @@ BENCHMARK(BM_ScanFullFloppyImage)->Unit(benchmark::kMillisecond);
 
 void BM_ScanDirectoryTree10000(benchmark::State& state) { scan(state, scratch().tree); }
 BENCHMARK(BM_ScanDirectoryTree10000)->Unit(benchmark::kMillisecond);
-
-// The same tree through find, for scale: what the host itself takes to
-// list names, sizes and times.
-void BM_FindDirectoryTree10000(benchmark::State& state) {
-    std::string cmd = "find " + scratch().tree + " -printf '%s %T@ %p\\n' >/dev/null";
-    for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("find failed");
-}
-BENCHMARK(BM_FindDirectoryTree10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

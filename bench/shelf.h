@@ -2,8 +2,9 @@
 // catalogue the limits allow (16,379 entries on 300 disks, each with a
 // root marker, a subdirectory and 53 or 54 files), saved with its
 // configuration for the program to load, a text dump of its files for the
-// tools a user would run instead, and the timing of a command as a user
-// runs it.
+// tools a user would run instead, and the timing of whole processes, the
+// program's with its keys from a file (so no banner pause) next to the
+// reference doing the same work, alternating.
 #pragma once
 
 #include <stdlib.h>
@@ -14,7 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "config/config.h"
 #include "core/catalog.h"
@@ -29,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint16_t FILES = 16379;
 constexpr uint16_t DISKS = 300;
-constexpr int RUNS = 3;
+constexpr int RUNS = 7;
 
 struct File {
     std::string name, ext;
@@ -107,22 +108,41 @@ inline std::string program(const fs::path& dir, const char* name = "diskomat") {
            "' BENCH.CNF BENCH.DIR >/dev/null 2>&1 < ";
 }
 
-// Seconds one command takes, the best of `runs`; `aligned` starts each run
-// just after the clock's second has changed (the program's banner waits
-// for a change of the second).
-inline double timed(const std::string& command, bool aligned, int runs = RUNS) {
-    double best = 1e9;
+// Seconds one run of a shell command takes, start to exit.
+inline double once(const std::string& command) {
+    auto start = Clock::now();
+    if (std::system(command.c_str()) == -1) std::abort();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Two whole processes doing the same work, run one after the other `runs`
+// times (after one of each to warm the caches): the medians of their
+// times and of the ratio a / b of each pair.
+struct Compared {
+    double a, b, ratio;
+};
+inline Compared compare(const std::string& a, const std::string& b, int runs = RUNS) {
+    once(a);
+    once(b);
+    std::vector<double> as, bs, ratios;
     for (int r = 0; r < runs; ++r) {
-        if (aligned) {
-            auto now = std::chrono::system_clock::now();
-            auto next = std::chrono::ceil<std::chrono::seconds>(now) + std::chrono::milliseconds(5);
-            std::this_thread::sleep_until(next);
-        }
-        auto start = Clock::now();
-        if (std::system(command.c_str()) == -1) std::abort();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+        double ta = once(a), tb = once(b);
+        as.push_back(ta);
+        bs.push_back(tb);
+        ratios.push_back(ta / tb);
     }
-    return best;
+    return {median(as), median(bs), median(ratios)};
+}
+
+// One row of the comparison: what was done, both medians, the ratio.
+inline void row(const char* what, const Compared& c, const char* reference) {
+    std::printf("%-48s %8.1f ms %8.1f ms  %-22s %6.2fx\n", what, c.a * 1e3, c.b * 1e3, reference, c.ratio);
 }
 
 }  // namespace shelf

@@ -73,10 +73,14 @@ void AnsiOut::glyph(uint8_t c) {
 }
 
 void AnsiOut::glyphs(std::string_view run) {
-    for (char c : run) {
-        auto b = static_cast<uint8_t>(c);
-        if (b >= 0x20 && b < 0x7F) bytes_ += c;
-        else host::append_glyph(bytes_, b);
+    // Printable ASCII, most of any text, goes out as it stands, a stretch
+    // at a time.
+    for (size_t i = 0; i < run.size();) {
+        size_t j = i;
+        while (j < run.size() && static_cast<uint8_t>(run[j]) >= 0x20 && static_cast<uint8_t>(run[j]) < 0x7F) ++j;
+        bytes_.append(run.data() + i, j - i);
+        if (j < run.size()) host::append_glyph(bytes_, static_cast<uint8_t>(run[j++]));
+        i = j;
     }
     const uint32_t end = static_cast<uint32_t>(cells_.cells.size());
     for (size_t i = 0; i < run.size();) {

@@ -121,8 +121,7 @@ void scrspaces(int16_t n, int toscreen) {
         if (!toscreen) {
             toreport(std::string(static_cast<size_t>(n), ' '));
         } else if (!directmode()) {
-            AnsiOut out;
-            for (int i = 0; i < n; ++i) out.text(' ');
+            AnsiOut().glyphs(std::string(static_cast<size_t>(n), ' '));
         } else {
             scrscroll(static_cast<uint16_t>(n));
             block_begin();

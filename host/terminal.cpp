@@ -160,7 +160,9 @@ public:
     void bell() override { write("\a"); }
 
     void touched() override {
-        if (Clock::now() - last_flush_ >= FLUSH_INTERVAL) flush();
+        // The clock is read every few outputs only: a listing makes output
+        // calls by the hundred thousand.
+        if (++touches_ % 64 == 0 && Clock::now() - last_flush_ >= FLUSH_INTERVAL) flush();
     }
 
     void flush() override {
@@ -288,6 +290,7 @@ private:
         out_ += notice;
     }
 
+    unsigned touches_ = 0;
     bool toosmall_ = false;
     int small_rows_ = 0, small_columns_ = 0;
     bool ended_ = false;

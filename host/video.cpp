@@ -30,7 +30,12 @@ void TextBuffer::store(uint32_t pos, uint8_t ch, uint8_t attr) {
 }
 
 void TextBuffer::fill(uint32_t pos, uint32_t count, uint16_t blank) {
-    for (uint32_t i = 0; i < count; ++i) store(pos + 2 * i, static_cast<uint8_t>(blank & 0xFF), static_cast<uint8_t>(blank >> 8));
+    if (pos % 2 != 0 || pos >= cells.size()) return;
+    const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(cells.size(), pos + uint64_t{count} * 2));
+    for (uint32_t p = pos; p + 1 < end; p += 2) {
+        cells[p] = static_cast<uint8_t>(blank & 0xFF);
+        cells[p + 1] = static_cast<uint8_t>(blank >> 8);
+    }
 }
 
 void TextBuffer::scrollup(uint16_t blank) {

@@ -31,7 +31,8 @@ public:
     }
     void add(const char* text) { add(text, std::strlen(text)); }
     void add(const std::string& text) { add(text.data(), text.size()); }
-    void blanks(size_t n) { text_.append(std::min(n, room_ - std::min(room_, text_.size())), ' '); }
+    void blanks(size_t n) { padding(n, ' '); }
+    void padding(size_t n, char c) { text_.append(std::min(n, room_ - std::min(room_, text_.size())), c); }
     // Fields that are short by their format (numbers, fixed widths).
     [[gnu::format(printf, 2, 3)]] void addf(const char* format, ...) {
         char field[64];
@@ -40,6 +41,16 @@ public:
         int n = std::vsnprintf(field, sizeof field, format, args);
         va_end(args);
         if (n > 0) add(field, std::min(static_cast<size_t>(n), sizeof field - 1));
+    }
+    // A number right-aligned in `width` columns (wider when it needs more),
+    // filled with `pad`: what "%*u" and "%0*u" give, without printf's
+    // parsing, which a listing of thousands of lines would pay for each.
+    void right(unsigned long value, size_t width, char pad = ' ') {
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        size_t n = static_cast<size_t>(end - digits);
+        if (n < width) padding(width - n, pad);
+        add(digits, n);
     }
     // A text left-aligned in, and cut to, `width` columns.
     void column(const char* text, size_t width) {
@@ -95,19 +106,36 @@ void markerstart(Line& line, uint16_t index) {
 
 void entrystart(Line& line, uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
-    line.addf("%-9s%-3s", f.name, f.ext);
+    // The fields of "%-9s%-3s%8lu  %2u/%2u/%2u  %2u:%02u:%02u".
+    line.column(f.name, 9);
+    line.column(f.ext, 3);
     if (cfg.dupflag) line.add(samename(index, prev) ? "*" : " ");
-    if (cfg.prsize) line.addf("%8lu", static_cast<unsigned long>(f.size));
+    if (cfg.prsize) line.right(f.size, 8);
     if (!cfg.prdate) return;
     Stamp t = splitdate(index);
-    if (cfg.datestyle == 3)
-        line.addf("  %2u-%.3s-%2u", static_cast<unsigned>(dateday), monthname(datemonth),
-                  static_cast<unsigned>(dateyear));
-    else
-        line.addf("  %2u/%2u/%2u", static_cast<unsigned>(*datefield[0]), static_cast<unsigned>(*datefield[1]),
-                  static_cast<unsigned>(*datefield[2]));
-    if (showtime()) line.addf("  %2u:%02u", static_cast<unsigned>(t.hours), static_cast<unsigned>(t.minutes));
-    if (showsecs()) line.addf(":%02u", static_cast<unsigned>(t.seconds));
+    line.add("  ");
+    if (cfg.datestyle == 3) {
+        line.right(static_cast<unsigned>(dateday), 2);
+        line.add("-");
+        line.add(monthname(datemonth), 3);
+        line.add("-");
+        line.right(static_cast<unsigned>(dateyear), 2);
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            if (k > 0) line.add("/");
+            line.right(static_cast<unsigned>(*datefield[k]), 2);
+        }
+    }
+    if (showtime()) {
+        line.add("  ");
+        line.right(static_cast<unsigned>(t.hours), 2);
+        line.add(":");
+        line.right(static_cast<unsigned>(t.minutes), 2, '0');
+    }
+    if (showsecs()) {
+        line.add(":");
+        line.right(static_cast<unsigned>(t.seconds), 2, '0');
+    }
 }
 
 // A piece "  text" or "  (text)" from `column` on, cut at the width;
@@ -141,7 +169,10 @@ std::string entryline(uint16_t index, int32_t prev, size_t room) {
     const filerec& f = cat.files[index];
     if (nameless(f)) markerstart(line, index);
     else entrystart(line, index, prev);
-    if (cfg.prvolume) line.addf("  %-11s", diskname(index));
+    if (cfg.prvolume) {
+        line.add("  ");
+        line.column(diskname(index), 11);
+    }
     if (cfg.prsubdir) {
         line.add(" ");
         line.add(dirpath(owndir(index)));
@@ -149,7 +180,11 @@ std::string entryline(uint16_t index, int32_t prev, size_t room) {
     if (cfg.prlibname && ismember(f)) {
         const filerec& lib = cat.files[libfile(index)];
         if (!cfg.prsubdir) line.add("  ");
-        line.addf("[%s.%s]", lib.name, lib.ext);
+        line.add("[");
+        line.add(lib.name);
+        line.add(".");
+        line.add(lib.ext);
+        line.add("]");
     }
     return line.take();
 }
