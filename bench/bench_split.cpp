@@ -1,9 +1,11 @@
-// Splitting the largest catalogue the limits allow (16,379 entries on some
-// 270 disks, with subdirectories, library members, comments and categories) as
-// a user runs dkmsplit: the whole program fed its keys on standard input,
-// half the disks marked, both outputs written; next to `cp` of the same
-// bytes flushed to disk as dkmsplit flushes each output, whole process
-// against whole process, alternating.
+// The largest catalogue the limits allow (16,379 entries on some 270 disks,
+// with subdirectories, library members, comments and categories) read and
+// written whole, as a user does it: split by dkmsplit (half the disks
+// marked, both outputs written), and loaded and saved again by diskomat
+// (W over the file loaded, its .BAK made); each whole program fed its keys
+// on standard input, next to `cp` of the same bytes flushed to disk as each
+// program flushes what it writes, whole process against whole process,
+// alternating.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -44,6 +46,10 @@ int main() {
     std::string copy = "cp '" + (dir / "BENCH.DIR").string() + "' '" + (dir / "COPY.DIR").string() + "' && sync '" +
                        (dir / "COPY.DIR").string() + "'";
     shelf::Compared split = shelf::compare(program + "split.keys", copy);
+    // diskomat loads the file named on its command line, W and Enter save
+    // it under that name, ^Q leaves.
+    write(dir / "save.keys", "W\r\x11");
+    shelf::Compared save = shelf::compare(shelf::program(dir) + "save.keys", copy);
 
     uintmax_t in = fs::file_size(dir / "BENCH.DIR");
     uintmax_t first = fs::file_size(dir / "1ST_HALF.DIR"), second = fs::file_size(dir / "2ND_HALF.DIR");
@@ -57,6 +63,7 @@ int main() {
     char what[64];
     std::snprintf(what, sizeof what, "dkmsplit, %u disks marked, both written", marked);
     shelf::row(what, split, "cp + sync");
+    shelf::row("diskomat: load, W over the file, quit", save, "cp + sync");
     if (std::getenv("DKM_BENCH_KEEP") == nullptr) fs::remove_all(dir);
     return 0;
 }

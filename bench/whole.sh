@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The whole program as a user runs it: diskomat started with its keys piped
 # in, timed from its start to its exit, next to the tool a user would run
-# instead over the same files (find -printf, mdir -/ -a) in the same run,
-# one after the other pair by pair. Prints the median times and the median
-# of the ratios. DKMTESTCLOCK puts diskomat on the test clock, so its
-# start-up pause takes no time.
+# instead over the same files (find -printf, mdir -/ -a, isoinfo -l) in the
+# same run, one after the other pair by pair. Prints the median times and
+# the median of the ratios; where the reference is a loop of processes the
+# row says so. Keys from a pipe skip the start-up pause.
 #
 #   bench/whole.sh DISKOMAT [RUNS]
 #
@@ -151,7 +151,7 @@ for n in 100 400; do
         mlabel -i "$work/changer$n/disk$i.img" "::DISK$i"
     done
     keys="\\r\\rA$(printf ' %.0s' $(seq 1 "$n"))xQY"
-    pair "image changer over $n images" "$(dkm "$work/changer$n/*.img" "$keys")" "mdir -/ -a each" \
+    pair "image changer over $n images" "$(dkm "$work/changer$n/*.img" "$keys")" "loop of $n mdir" \
         "for i in '$work/changer$n'/*.img; do mdir -/ -a -i \"\$i\"; done"
 done
 growth "  growth from 100 to 400 images" "image changer over 100 images" "image changer over 400 images"
@@ -164,7 +164,7 @@ if have unzip; then
     mkdir -p "$work/zips"
     for i in $(seq -f '%04g' 1 2000); do cp "$here/tests/fixtures/archives/comments.zip" "$work/zips/archive_$i.zip"; done
     write_config "$work/run" 0 30000 5000 1000 Y
-    pair "2000 ZIP files archive_0001.zip.., members read" "$(dkm "$work/zips" "$named")" "unzip -Z1 each" \
+    pair "2000 ZIP files archive_0001.zip.., members read" "$(dkm "$work/zips" "$named")" "loop of 2000 unzip" \
         "for i in '$work/zips'/*.zip; do unzip -Z1 \"\$i\"; done"
     write_config "$work/run" 0 30000 5000 1000
 else
@@ -175,8 +175,76 @@ fi
 for d in $(seq 0 199); do make_files "$work/big/DIR$((d / 10))/SUB$d" 'FILE%g.TXT' 0 99; done
 write_config "$work/run" 0 16379 5000 1000
 limit=$(eval "$(dkm "$work/big" '\r\rA ED1\r xQY')" 2>&1 | grep -a -c "Reached limit of 16379 files" || true)
-pair "tree of 20,000 files, stopped at the 16,379 file limit" "$(dkm "$work/big" '\r\rA ED1\r xQY')" "find -printf" "$(find_printf "$work/big")"
+# The program stops at the limit: find lists as many entries.
+pair "tree of 20,000 files, stopped at the 16,379 file limit" "$(dkm "$work/big" '\r\rA ED1\r xQY')" "find -printf | head" \
+    "$(find_printf "$work/big") | head -n 16379"
 printf '  "Reached limit" messages: %s\n' "$limit"
+
+# ---- shapes that real disks have ---------------------------------------------
+
+# A real tree copied from this machine: documentation and headers, some
+# 12,000 files in 1,800 directories of every depth and width.
+real_tree() {
+    mkdir -p "$1"
+    for t in /usr/share/doc /usr/include; do
+        [ -d "$t" ] && cp -r --no-preserve=ownership "$t" "$1/" 2>/dev/null || true
+    done
+    # Links and special files are no part of what is compared.
+    find "$1" ! -type f ! -type d -delete 2>/dev/null || true
+}
+real_tree "$work/real"
+pair "host tree copied from this machine ($(find "$work/real" -type f | wc -l) files)" \
+    "$(dkm "$work/real" "$named")" "find -printf" "$(find_printf "$work/real")"
+
+# One folder of names like a log's, the stems sharing four and five
+# characters.
+for n in 4000 16000 64000; do
+    mkdir -p "$work/logs$n"
+    (cd "$work/logs$n" && seq 0 $((n - 1)) | awk '{ printf "logs%02d_2020-%02d-%02d.txt\n", $1 % 100, 1 + int($1 / 100) % 12, 1 + int($1 / 1200) % 28 }' | xargs -d '\n' touch)
+    pair "flat folder, $n names like logs00_2020-01-01.txt" "$(dkm "$work/logs$n" "$named")" "find -printf" "$(find_printf "$work/logs$n")"
+done
+growth "  growth from 4,000 to 16,000 names" "flat folder, 4000 names like logs00_2020-01-01.txt" "flat folder, 16000 names like logs00_2020-01-01.txt"
+growth "  growth from 16,000 to 64,000 names" "flat folder, 16000 names like logs00_2020-01-01.txt" "flat folder, 64000 names like logs00_2020-01-01.txt"
+
+# Wide directories: siblings by the thousand, one file in each.
+wide_tree() {
+    local dir=$1 n=$2 d
+    mkdir -p "$dir"
+    for d in $(seq -f 'D%05g' 1 "$n"); do mkdir -p "$dir/$d" && : >"$dir/$d/F.TXT"; done
+}
+
+if have genisoimage && have isoinfo; then
+    genisoimage -quiet -o "$work/real.iso" "$work/real" 2>/dev/null
+    pair "ISO 9660 image of that tree" "$(dkm "$work/real.iso" '\r\rA xQY')" "isoinfo -l" "isoinfo -l -i '$work/real.iso'"
+    for n in 1000 4000; do
+        wide_tree "$work/wide$n" "$n"
+        genisoimage -quiet -o "$work/wide$n.iso" "$work/wide$n" 2>/dev/null
+        pair "ISO 9660 image, $n sibling directories" "$(dkm "$work/wide$n.iso" '\r\rA xQY')" "isoinfo -l" \
+            "isoinfo -l -i '$work/wide$n.iso'"
+    done
+    growth "  growth from 1,000 to 4,000 directories" "ISO 9660 image, 1000 sibling directories" "ISO 9660 image, 4000 sibling directories"
+else
+    skipped "ISO 9660 images" "genisoimage or isoinfo"
+fi
+
+if have mkfs.fat && have mmd && have mcopy; then
+    for n in 1000 4000; do
+        img=$work/fat16_$n.img
+        mkfs.fat -F 16 -C -n WIDE "$img" 131072 >/dev/null
+        # mmd takes many names at once: one process, not thousands.
+        # (A FAT16 root holds 512 entries: the siblings stand one level down.)
+        mmd -i "$img" ::W
+        seq -f '::W/D%05g' 1 "$n" | xargs mmd -i "$img"
+        pair "FAT16 image, $n sibling directories" "$(dkm "$img" '\r\rA xQY')" "mdir -/ -a" "mdir -/ -a -i '$img'"
+    done
+    growth "  growth from 1,000 to 4,000 directories" "FAT16 image, 1000 sibling directories" "FAT16 image, 4000 sibling directories"
+    img=$work/fat32.img
+    mkfs.fat -F 32 -C -n REAL "$img" 524288 >/dev/null
+    mcopy -s -i "$img" "$work/real"/* ::/ 2>/dev/null || true
+    pair "FAT32 image of the real tree" "$(dkm "$img" '\r\rA xQY')" "mdir -/ -a" "mdir -/ -a -i '$img'"
+else
+    skipped "FAT16 and FAT32 images" "mkfs.fat or mtools"
+fi
 
 # ---- bytes to the terminal --------------------------------------------------
 

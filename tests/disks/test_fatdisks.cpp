@@ -8,37 +8,18 @@
 #include "disks/disks.h"
 #include "library/library.h"
 #include "core/runstart.h"
+#include "tests/host/test_fat_support.h"
 
 namespace disktest {
 namespace {
 
 const fs::path FAT = fs::path(DKM_FIXTURES) / "fat";
 
-// Copies a fixture image to `to`, expanding the sparse form in which the
-// large ones are kept: a line "dkm-sparse SIZE 512", then each sector that
-// is not all zeros as its 8-byte little-endian number and its 512 bytes.
+// Copies a fixture image ("fat16.img", kept whole or sparse) to `to`.
 void copyimage(const std::string& name, const fs::path& to) {
-    fs::path plain = FAT / name, sparse = FAT / (name + ".sparse");
-    if (fs::exists(plain)) {
-        fs::copy_file(plain, to, fs::copy_options::overwrite_existing);
-        return;
-    }
-    std::ifstream in(sparse, std::ios::binary);
-    ASSERT_TRUE(in) << sparse;
-    std::string magic;
-    uint64_t size = 0, sector = 0;
-    in >> magic >> size >> sector;
-    in.get();
-    ASSERT_EQ(magic, "dkm-sparse");
-    std::string image(size, '\0');
-    unsigned char number[8];
-    while (in.read(reinterpret_cast<char*>(number), 8)) {
-        uint64_t at = 0;
-        for (int i = 7; i >= 0; --i) at = at << 8 | number[i];
-        ASSERT_LE((at + 1) * sector, size);
-        ASSERT_TRUE(in.read(image.data() + at * sector, static_cast<std::streamsize>(sector)));
-    }
-    std::ofstream(to, std::ios::binary) << image;
+    std::string bytes = fatfix::image_bytes(fs::path(name).stem().string());
+    ASSERT_FALSE(bytes.empty()) << name;
+    std::ofstream(to, std::ios::binary) << bytes;
 }
 
 class FatTest : public DiskTest {
