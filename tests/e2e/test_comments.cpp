@@ -99,11 +99,7 @@ TEST_F(CommentsInATerminal, TheFormsRowsAndColumnsAndTheViewerInModesDAndC) {
         write_default_config(dir.path(), mode);
         auto s = start(dir.path() + "/utils.img");
         ASSERT_TRUE(s->wait_for("Enter option")) << s->screen();
-        s->type("C");
-        ASSERT_TRUE(s->wait_for("ESC to abort:")) << s->screen();
-        s->send("Enter");
-        ASSERT_TRUE(s->wait_for("RETURN for unsorted, ESC to abort:")) << s->screen();
-        s->send("Enter");
+        select_and_sort(*s, "C");
         ASSERT_TRUE(s->wait_for("Add comments menu")) << s->screen();
         ASSERT_TRUE(s->wait_for("INSERT OFF")) << s->screen();
         EXPECT_EQ(rows_of(s->screen()), form("UTILITIES", ".ID", "", "Root", "Sample utilities", "DISKS"));

@@ -165,11 +165,7 @@ TEST_F(PrintReports, APrinterCommandThatStopsReadingCanBeBrokenOff) {
                                  dosdate(1992, 2, 2), dostime(2, 2, 2), "a comment to make the line longer"));
     write_database(dir.path() + "/DISKOMAT.DIR", db);
     auto s = start("DKMPRN='sleep 60'");
-    s->type("P");
-    ASSERT_TRUE(s->wait_for("ESC to abort:")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("RETURN for unsorted")) << s->screen();
-    s->send("Enter");
+    select_and_sort(*s, "P");
     ASSERT_TRUE(s->wait_for("(P/S/D/E)?")) << s->screen();
     s->type("P");
     ASSERT_TRUE(s->wait_for("Ready printer - hit any key")) << s->screen();
@@ -202,11 +198,7 @@ TEST_F(PrintReports, AFileSizeLimitIsAFullDisk) {
     // A kilobyte (ulimit counts in kilobytes here); the listing of every
     // entry is longer.
     auto s = start("ulimit -f 1;");
-    s->type("P");
-    ASSERT_TRUE(s->wait_for("ESC to abort:")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("RETURN for unsorted")) << s->screen();
-    s->send("Enter");
+    select_and_sort(*s, "P");
     ASSERT_TRUE(s->wait_for("(P/S/D/E)?")) << s->screen();
     s->type("D");
     s->type("all.txt");

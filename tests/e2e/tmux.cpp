@@ -1,5 +1,7 @@
 #include "tests/e2e/tmux.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,3 +112,12 @@ bool TmuxSession::wait_exit(double seconds) const {
     return false;
 }
 
+void select_and_sort(TmuxSession& s, const std::string& command, const std::string& options, const std::string& keys) {
+    s.type(command);
+    ASSERT_TRUE(s.wait_for("ESC to abort:")) << s.screen();
+    if (!options.empty()) s.type(options);
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("RETURN for unsorted, ESC to abort:")) << s.screen();
+    if (!keys.empty()) s.type(keys);
+    s.send("Enter");
+}

@@ -45,5 +45,11 @@ private:
 
 using TempDir = scratch::Dir;
 
+// The selection and sort dialogue of F, P and C as a user answers it:
+// `command`, then `options` at the selection options and `keys` at the
+// sort keys (each followed by Enter; empty: every file, unsorted).
+void select_and_sort(TmuxSession& s, const std::string& command, const std::string& options = "",
+                     const std::string& keys = "");
+
 // Runs a shell command and returns its standard output.
 std::string run_capture(const std::string& command);
