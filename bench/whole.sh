@@ -77,7 +77,12 @@ declare -A median_of   # case name -> diskomat's median in microseconds
 pair() {
     local name=$1 a=$2 refname=$3 b=$4 ta tb i
     local as=() bs=() ratios=()
-    once "$a" >/dev/null
+    # A run whose keys ran out (a pager pause took them) did not do the
+    # work: its row would flatter the program.
+    if (eval "$a") 2>&1 >/dev/null | grep -q "Input ended"; then
+        printf '%-56s invalid: the keys ran out before the work was done\n' "$name"
+        return
+    fi
     once "$b" >/dev/null
     for ((i = 0; i < runs; i++)); do
         ta=$(once "$a")
@@ -96,6 +101,7 @@ pair() {
 
 # growth TEXT SMALLER-CASE LARGER-CASE: how diskomat's time grew.
 growth() {
+    [ -n "${median_of[$2]:-}" ] && [ -n "${median_of[$3]:-}" ] || return 0
     printf '%-56s %9s    %9s     %-16s %6.2fx\n' "$1" "" "" "" \
         "$(awk -v a="${median_of[$3]}" -v b="${median_of[$2]}" 'BEGIN { print a / b }')"
 }
@@ -189,8 +195,11 @@ real_tree() {
     for t in /usr/share/doc /usr/include; do
         [ -d "$t" ] && cp -r --no-preserve=ownership "$t" "$1/" 2>/dev/null || true
     done
-    # Links and special files are no part of what is compared.
+    # Links and special files are no part of what is compared, nor are
+    # empty directories (each would be a "No files found" line, and the
+    # pager's pauses would take the keys).
     find "$1" ! -type f ! -type d -delete 2>/dev/null || true
+    find "$1" -type d -empty -delete 2>/dev/null || true
 }
 real_tree "$work/real"
 pair "host tree copied from this machine ($(find "$work/real" -type f | wc -l) files)" \
@@ -212,12 +221,12 @@ wide_tree() {
     mkdir -p "$dir"
     for d in $(seq -f 'D%05g' 1 "$n"); do mkdir -p "$dir/$d" && : >"$dir/$d/F.TXT"; done
 }
+for n in 1000 4000; do wide_tree "$work/wide$n" "$n"; done
 
 if have genisoimage && have isoinfo; then
     genisoimage -quiet -o "$work/real.iso" "$work/real" 2>/dev/null
     pair "ISO 9660 image of that tree" "$(dkm "$work/real.iso" '\r\rA xQY')" "isoinfo -l" "isoinfo -l -i '$work/real.iso'"
     for n in 1000 4000; do
-        wide_tree "$work/wide$n" "$n"
         genisoimage -quiet -o "$work/wide$n.iso" "$work/wide$n" 2>/dev/null
         pair "ISO 9660 image, $n sibling directories" "$(dkm "$work/wide$n.iso" '\r\rA xQY')" "isoinfo -l" \
             "isoinfo -l -i '$work/wide$n.iso'"
@@ -231,10 +240,9 @@ if have mkfs.fat && have mmd && have mcopy; then
     for n in 1000 4000; do
         img=$work/fat16_$n.img
         mkfs.fat -F 16 -C -n WIDE "$img" 131072 >/dev/null
-        # mmd takes many names at once: one process, not thousands.
         # (A FAT16 root holds 512 entries: the siblings stand one level down.)
         mmd -i "$img" ::W
-        seq -f '::W/D%05g' 1 "$n" | xargs mmd -i "$img"
+        mcopy -s -i "$img" "$work/wide$n"/* ::W/
         pair "FAT16 image, $n sibling directories" "$(dkm "$img" '\r\rA xQY')" "mdir -/ -a" "mdir -/ -a -i '$img'"
     done
     growth "  growth from 1,000 to 4,000 directories" "FAT16 image, 1000 sibling directories" "FAT16 image, 4000 sibling directories"
