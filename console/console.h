@@ -5,11 +5,14 @@
 // editor, the pager and the standard prompts, and the keyboard macros.
 //
 // Routines that take `toscreen` write to the console when it is nonzero and
-// to the report stream (con.report) when it is zero.
+// to the report's writer (con.report) when it is zero: the console writes
+// no report itself, whoever opened the report sets the writer.
 //
 // The terminal itself lives in host/; this layer talks to it only through
 // the console back end of host/terminal.h.
 #pragma once
+
+#include <string_view>
 
 #include <cstdint>
 #include <cstdio>
@@ -57,7 +60,9 @@ struct ConsoleState {
     uint16_t colour = 0;          // colour setting
     uint16_t rawmode = 0;         // raw-mode setting
     uint16_t pfibm = 1;           // PF key layout matches IBM PC
-    FILE* report = nullptr;       // report stream; stdout when null
+    // Where text for the report goes (toscreen 0); null: standard output,
+    // the terminal's.
+    void (*report)(std::string_view text) = nullptr;
     uint8_t saveddevice = 0;      // device byte found before the first raw/cooked change
     uint16_t devicesaved = 0;
     uint16_t menuonscreen = 0;

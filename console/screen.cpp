@@ -30,13 +30,13 @@ uint16_t screenlines = 0;
 namespace {
 
 void toreport(std::string_view text) {
-    if (con.report == nullptr || con.report == stdout) {
-        // Standard output is the terminal's: keep it in order with the rest.
-        host::console().report(text);
-        if (!directmode()) AnsiOut().shown(text);
+    if (con.report != nullptr) {
+        con.report(text);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), con.report);
+    // Standard output is the terminal's: keep it in order with the rest.
+    host::console().report(text);
+    if (!directmode()) AnsiOut().shown(text);
 }
 
 void store(uint8_t c, uint8_t attr) {

@@ -67,7 +67,11 @@ char askdestination() {
     }
 }
 
+// The writer of the report stream the console hands its report text to.
+void writestream(std::string_view text) { std::fwrite(text.data(), 1, text.size(), rep.stream); }
+
 bool openfailed(const char* name) {
+    rep.stream = nullptr;
     con.report = nullptr;
     std::snprintf(msgbuf, sizeof msgbuf, "Unable to open %s for output", name);
     putmsg(msgbuf, 0);
@@ -104,8 +108,13 @@ int openreport(ReportTo to) {
     }
     FILE* stream = nullptr;
     if (rep.destination == 'S') {
-        stream = stdout;
-    } else if (rep.destination == 'P') {
+        rep.stream = nullptr;
+        con.report = nullptr;
+        brkflag = 0;
+        scrcursor(1);
+        return 0;
+    }
+    if (rep.destination == 'P') {
         stream = host::open_printer();
         rep.printer = stream != nullptr;
         if (stream == nullptr && !openfailed("PRN")) return 1;
@@ -120,25 +129,24 @@ int openreport(ReportTo to) {
             if (!openfailed(name.get())) return 1;
         }
     }
-    con.report = stream;
+    rep.stream = stream;
+    con.report = writestream;
     std::clearerr(stream);
     brkflag = 0;
     scrcursor(1);
     return 0;
 }
 
-bool reporterror() {
-    FILE* stream = con.report;
-    return stream != nullptr && stream != stdout && std::ferror(stream);
-}
+bool reporterror() { return rep.stream != nullptr && std::ferror(rep.stream); }
 
 namespace {
 
 bool endstream(bool complete) {
-    FILE* stream = con.report;
+    FILE* stream = rep.stream;
+    rep.stream = nullptr;
     con.report = nullptr;
     std::unique_ptr<host::OutFile> file = std::move(rep.file);
-    if (stream == nullptr || stream == stdout) return true;
+    if (stream == nullptr) return true;
     if (rep.printer) {
         rep.printer = false;
         return host::close_printer(stream, !complete);

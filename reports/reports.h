@@ -111,6 +111,7 @@ struct ReportState {
     uint16_t width = 80;
     char separator = ',';
     bool quoteall = false;
+    FILE* stream = nullptr;                // the printer's or a disk file's; null for the screen
     std::unique_ptr<host::OutFile> file;   // a disk file's, until it takes its name
 };
 extern ReportState rep;

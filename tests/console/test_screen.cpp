@@ -18,18 +18,17 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-// What `write` sends to the report stream.
+// The report's writer of the tests: what it was given.
+std::string captured;
+void capture(std::string_view text) { captured.append(text); }
+
+// What `write` sends to the report.
 std::string reported(void (*write)()) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
-    con.report = out;
+    captured.clear();
+    con.report = capture;
     write();
-    std::fclose(out);
     con.report = nullptr;
-    std::string text(buffer, size);
-    free(buffer);
-    return text;
+    return captured;
 }
 
 constexpr char HL[] = "\x1b[0;1;1;37;40m";     // highlight with the built-in colours
@@ -115,16 +114,13 @@ TEST(Field, CutsAndPads) {
         {-2, "abc", ""},
     };
     for (const Case& c : cases) {
-        // The report stream
-        char* buffer = nullptr;
-        size_t size = 0;
-        FILE* out = open_memstream(&buffer, &size);
+        // The report
         testcon::start(0);
-        con.report = out;
+        captured.clear();
+        con.report = capture;
         scrfield(static_cast<int16_t>(c.width), c.text, 0);
-        std::fclose(out);
-        EXPECT_EQ(std::string(buffer, size), c.shown) << c.width << " " << c.text;
-        free(buffer);
+        con.report = nullptr;
+        EXPECT_EQ(captured, c.shown) << c.width << " " << c.text;
         // mode 0
         testcon::start(0);
         scrfield(static_cast<int16_t>(c.width), c.text, 1);
@@ -151,16 +147,13 @@ TEST(Field, HighlightedFieldPadsWithPlainBlanks) {
 }
 
 TEST(Spaces, BackwardsAndForwards) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* out = open_memstream(&buffer, &size);
     testcon::start(0);
-    con.report = out;
+    captured.clear();
+    con.report = capture;
     scrspaces(-3, 0);
     scrspaces(2, 0);
-    std::fclose(out);
-    EXPECT_EQ(std::string(buffer, size), "  ");
-    free(buffer);
+    con.report = nullptr;
+    EXPECT_EQ(captured, "  ");
 
     testcon::start(0);
     scrspaces(-3, 1);
