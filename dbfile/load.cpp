@@ -173,6 +173,16 @@ LoadStatus dbbody(dbf::DbIn& in, LoadReport& r, bool release1) {
     return LoadStatus::ok;
 }
 
+LoadStatus dbsizedbody(dbf::DbIn& in, LoadReport& r, bool release1) {
+    auto atleast1 = [](uint16_t n) { return std::max<uint16_t>(n, 1); };
+    // Whatever the tables held goes without the screen's notice: no one
+    // waits here for the memory of a catalogue read before.
+    cat.nv = 0;
+    freetabs();
+    if (!alloctabs(atleast1(r.nf), atleast1(r.ns), atleast1(r.nv))) return LoadStatus::nomemory;
+    return dbbody(in, r, release1);
+}
+
 bool dbdiscard() {
     // With no disks counted, clearing is silent: there is nothing the user
     // needs to wait for between the load's own messages.

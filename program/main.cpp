@@ -6,8 +6,11 @@
 #include "console/console.h"
 #include "program/commands.h"
 #include "program/program.h"
+#include "program/shellopts.h"
 
 int main(int argc, char** argv) {
+    // Asked from a shell for what catalogues hold: no screen at all.
+    if (int status = 0; shelloptions(argc, argv, status)) return status;
     startup(argc, argv);
     kbmacros(MacroMode::preset);
     configure(ConfMode::startup);

@@ -1,8 +1,6 @@
 // Reading the input database: the header through the database loader, then
 // tables made to the counts the file states (not to the configured limits,
 // which belong to the cataloguer), and the records through the loader.
-#include <algorithm>
-
 #include "core/catalog.h"
 #include "split/split.h"
 
@@ -19,8 +17,6 @@ SplitRead fromload(LoadStatus status) {
     return SplitRead::readerror;
 }
 
-uint16_t atleast1(uint16_t n) { return std::max<uint16_t>(n, 1); }
-
 }  // namespace
 
 SplitRead splithead(dbf::DbIn& in, LoadReport& report) {
@@ -30,8 +26,4 @@ SplitRead splithead(dbf::DbIn& in, LoadReport& report) {
     return status;
 }
 
-SplitRead splitbody(dbf::DbIn& in, LoadReport& report) {
-    freetabs();
-    if (!alloctabs(atleast1(report.nf), atleast1(report.ns), atleast1(report.nv))) return SplitRead::nomemory;
-    return fromload(dbbody(in, report, false));
-}
+SplitRead splitbody(dbf::DbIn& in, LoadReport& report) { return fromload(dbsizedbody(in, report, false)); }

@@ -1,0 +1,323 @@
+// Catalogues from the shell. Each catalogue named is read whole into tables
+// made to its own counts, then its entries or disks are written one a line:
+// plain text, RFC 4180 records with a header row (--csv) or one JSON object
+// a line (--json). Names, paths and comments are code page 437 and go out as
+// UTF-8, so no byte of a disk reaches the terminal as a control character.
+#include "program/shellopts.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "core/catalog.h"
+#include "core/names.h"
+#include "dbfile/dbfile.h"
+#include "host/cp437.h"
+#include "host/files.h"
+#include "reports/entries.h"
+#include "reports/reports.h"
+
+namespace {
+
+enum class Want { none, find, text, volumes, entries };
+enum class Form { text, csv, json };
+
+struct Request {
+    Want want = Want::none;
+    Form form = Form::text;
+    std::string pattern;                 // --find's or --text's
+    std::vector<std::string> catalogues;
+};
+
+constexpr const char* USAGE_LINE =
+    "Usage: diskomat --find PATTERN | --text WORD | --volumes | --export [--csv | --json] [CATALOGUE...]\n";
+
+bool usage(const char* why, const char* what) {
+    std::fprintf(stderr, "diskomat: %s%s\n%s", why, what, USAGE_LINE);
+    return false;
+}
+
+// The options; false (after the message) on a usage error.
+bool parse(int argc, char** argv, Request& r) {
+    bool names = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (names || arg.empty() || arg[0] != '-' || arg == "-") {
+            r.catalogues.push_back(arg);
+        } else if (arg == "--") {
+            names = true;
+        } else if (arg == "--find" || arg == "-f" || arg == "--text") {
+            if (i + 1 >= argc) return usage("a pattern must follow ", arg.c_str());
+            r.want = arg == "--text" ? Want::text : Want::find;
+            r.pattern = argv[++i];
+        } else if (arg == "--volumes") {
+            r.want = Want::volumes;
+        } else if (arg == "--export") {
+            r.want = Want::entries;
+        } else if (arg == "--csv") {
+            r.form = Form::csv;
+        } else if (arg == "--json") {
+            r.form = Form::json;
+        } else {
+            return usage("unknown option ", arg.c_str());
+        }
+    }
+    return true;
+}
+
+bool asked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") break;
+        if (arg == "--find" || arg == "-f" || arg == "--text" || arg == "--volumes" || arg == "--export") return true;
+    }
+    return false;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+}
+
+// A file spec as the selection's option 1 takes it, with a directory
+// pattern before it when it has one ("\GAMES\*.EXE").
+struct Spec {
+    std::string dir;                 // empty: any directory
+    char name[9] = {}, ext[4] = {};
+    explicit Spec(const std::string& typed) {
+        std::string spec = upper(typed);
+        size_t cut = spec.find_last_of("\\/");
+        if (cut != std::string::npos) {
+            dir = spec.substr(0, cut);
+            for (char& c : dir)
+                if (c == '/') c = '\\';
+            if (dir.empty()) dir = "ROOT";
+            spec.erase(0, cut + 1);
+        }
+        splitname(spec.c_str(), name, ext);
+    }
+    bool matches(uint16_t index) const {
+        const filerec& f = cat.files[index];
+        if (!wildmatch(name, f.name) || !wildmatch(ext, f.ext)) return false;
+        return dir.empty() || wildmatch(dir.c_str(), upper(dirpath(owndir(index))).c_str());
+    }
+};
+
+// ---- writing ----------------------------------------------------------
+
+// Code page 437 as UTF-8, trailing blanks of a DOS name dropped.
+std::string utf8(const char* text, bool trim = false) {
+    std::string out;
+    if (text == nullptr) return out;
+    size_t n = std::strlen(text);
+    if (trim)
+        while (n > 0 && text[n - 1] == ' ') --n;
+    for (size_t i = 0; i < n; ++i) host::append_glyph(out, static_cast<uint8_t>(text[i]));
+    return out;
+}
+
+std::string csvfield(const std::string& s) {
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string jsonstring(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", b);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string isodate(uint16_t date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", 1980u + (date >> 9), (date >> 5) & 15u, date & 31u);
+    return text;
+}
+
+std::string isotime(uint16_t time) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", time >> 11, (time >> 5) & 63u, (time & 31u) * 2);
+    return text;
+}
+
+// One record: its fields by name, in order.
+using Record = std::vector<std::pair<const char*, std::string>>;
+
+class Output {
+public:
+    Output(Form form, bool many) : form_(form), many_(many) {}
+    // A record; `numbers` names the fields JSON gives as numbers, `text`
+    // is the plain line.
+    void put(const Record& r, const std::vector<const char*>& numbers, const std::string& catalogue,
+             const std::string& text) {
+        if (form_ == Form::text) {
+            std::printf("%s%s\n", many_ ? (catalogue + ": ").c_str() : "", text.c_str());
+            return;
+        }
+        if (form_ == Form::csv) {
+            std::string line;
+            if (!headed_) {
+                for (size_t i = 0; i < r.size(); ++i) line += std::string(i ? "," : "") + r[i].first;
+                std::printf("%s\r\n", line.c_str());
+                headed_ = true;
+                line.clear();
+            }
+            for (size_t i = 0; i < r.size(); ++i) line += (i ? "," : "") + csvfield(r[i].second);
+            std::printf("%s\r\n", line.c_str());
+            return;
+        }
+        std::string line = "{";
+        for (size_t i = 0; i < r.size(); ++i) {
+            bool number = false;
+            for (const char* n : numbers) number = number || std::strcmp(n, r[i].first) == 0;
+            line += std::string(i ? "," : "") + jsonstring(r[i].first) + ":" +
+                    (number ? r[i].second : jsonstring(r[i].second));
+        }
+        std::printf("%s}\n", line.c_str());
+    }
+
+private:
+    Form form_;
+    bool many_;
+    bool headed_ = false;
+};
+
+void putentry(Output& out, const std::string& catalogue, uint16_t index) {
+    const filerec& f = cat.files[index];
+    std::string disk = utf8(diskname(index), true);
+    std::string dir = dirpath(owndir(index));
+    std::string path = dir == "Root" ? "\\" : utf8(dir.c_str()) + "\\";
+    std::string name = utf8(f.name), ext = utf8(f.ext);
+    std::string archive;
+    if (ismember(f)) {
+        const filerec& lib = cat.files[libfile(index)];
+        archive = utf8(lib.name) + "." + utf8(lib.ext);
+    }
+    std::string size = std::to_string(f.size);
+    std::string text = disk + ":" + path + name + (ext.empty() ? "" : "." + ext) +
+                       (archive.empty() ? "" : "[" + archive + "]") + " " + size + " " + isodate(f.date) + " " +
+                       isotime(f.time);
+    out.put({{"catalogue", catalogue},
+             {"disk", disk},
+             {"path", path},
+             {"name", name},
+             {"extension", ext},
+             {"archive", archive},
+             {"size", size},
+             {"date", isodate(f.date)},
+             {"time", isotime(f.time)},
+             {"comment", utf8(f.comment)},
+             {"category", utf8(f.category)}},
+            {"size"}, catalogue, text);
+}
+
+void putdisk(Output& out, const std::string& catalogue, uint16_t d) {
+    const diskrec& disk = cat.disks[d];
+    const char* comment = nullptr;
+    for (uint16_t i = 0; i < cat.nf && comment == nullptr; ++i)
+        if (diskof(cat.files[i]) == d && ismarker(cat.files[i]) && cat.files[i].dir == 0) comment = cat.files[i].comment;
+    std::string name = utf8(disk.name, true);
+    std::string text = name + " " + std::to_string(disk.free) + " " + std::to_string(disk.total) + " " +
+                       std::to_string(disk.files) + " " + std::to_string(disk.subdirs) + " " + isodate(disk.indexed) +
+                       " " + std::string(1, disk.boot) + (comment ? " " + utf8(comment) : "");
+    out.put({{"catalogue", catalogue},
+             {"disk", name},
+             {"free", std::to_string(disk.free)},
+             {"total", std::to_string(disk.total)},
+             {"files", std::to_string(disk.files)},
+             {"subdirectories", std::to_string(disk.subdirs)},
+             {"indexed", isodate(disk.indexed)},
+             {"bootable", std::string(1, disk.boot)},
+             {"comment", utf8(comment)}},
+            {"free", "total", "files", "subdirectories"}, catalogue, text);
+}
+
+// Reads catalogue `name` whole into tables made to its counts; false, after
+// the message, when it cannot be read.
+bool readcatalogue(const std::string& name) {
+    std::unique_ptr<host::InFile> file = host::open_in(name);
+    if (!file) {
+        std::fprintf(stderr, "diskomat: %s: cannot be opened\n", name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> buffer(dbf::READBUF_BYTES);
+    dbf::DbIn in(*file, buffer.data(), buffer.size());
+    LoadReport report;
+    bool release1 = false;
+    LoadStatus status = dbhead(in, report, release1);
+    if (status == LoadStatus::ok) status = dbsizedbody(in, report, release1);
+    if (status == LoadStatus::ok) return true;
+    std::fprintf(stderr, "diskomat: %s: %s\n", name.c_str(),
+                 status == LoadStatus::notdb       ? "not a DISKOMAT database"
+                 : status == LoadStatus::nomemory ? "not enough memory to read it"
+                                                  : "damaged, it cannot be read whole");
+    return false;
+}
+
+}  // namespace
+
+bool shelloptions(int argc, char** argv, int& status) {
+    if (!asked(argc, argv)) return false;
+    Request r;
+    if (!parse(argc, argv, r)) {
+        status = 2;
+        return true;
+    }
+    if (r.catalogues.empty()) {
+        HeapText name(startnames());
+        r.catalogues.push_back(name ? name.get() : "DISKOMAT.DIR");
+    }
+    Output out(r.form, r.catalogues.size() > 1);
+    const Spec spec(r.pattern);
+    // "*WORD": the word anywhere in the text, as Z's search strings go.
+    const std::string word = "*" + upper(r.pattern);
+    bool found = false, failed = false;
+    for (const std::string& name : r.catalogues) {
+        if (!readcatalogue(name)) {
+            failed = true;
+            continue;
+        }
+        const std::string shown = name.substr(name.find_last_of('/') + 1);
+        if (r.want == Want::volumes) {
+            for (uint16_t d = 0; d < cat.nv; ++d, found = true) putdisk(out, shown, d);
+            continue;
+        }
+        for (uint16_t i = 0; i < cat.nf; ++i) {
+            const filerec& f = cat.files[i];
+            if (nameless(f)) continue;
+            bool take = r.want == Want::entries ||
+                        (r.want == Want::find && spec.matches(i)) ||
+                        (r.want == Want::text && (wildmatch(word.c_str(), f.name) || wildmatch(word.c_str(), f.ext) ||
+                                                   wildmatch(word.c_str(), f.comment) ||
+                                                   wildmatch(word.c_str(), f.category)));
+            if (!take) continue;
+            putentry(out, shown, i);
+            found = true;
+        }
+    }
+    cat.nv = 0;   // gone without the screen's notice
+    freetabs();
+    status = failed ? 2 : found ? 0 : 1;
+    if (std::fflush(stdout) != 0) status = 2;
+    return true;
+}

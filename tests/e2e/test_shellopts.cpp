@@ -1,0 +1,154 @@
+// The catalogue from the shell: --find, --text, --volumes and --export run
+// as a user runs them, on the catalogue the program itself made of the
+// sample disks, in each output form, with their exit statuses; a damaged
+// catalogue among good ones is named and the others are still read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/dbreader.h"
+#include "tests/e2e/programs.h"
+#include "tests/e2e/samplesession.h"
+#include "tests/e2e/tmux.h"
+
+namespace {
+
+class ShellOptions : public ::testing::Test {
+protected:
+    // The first session: the sample disks added and saved, once for the
+    // whole suite.
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        copy_samples(dir_->path());
+        TmuxSession s("DKMTESTCLOCK='2024-05-06 07:08:09' DKMICNF=DISKOMAT.CNF DKMDRIVE_A='" + dir_->path() +
+                          "/imgs/*.img' '" + diskomat_path() + "'",
+                      dir_->path());
+        ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
+        s.send("Enter");
+        ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
+        s.send("Enter");
+        ASSERT_NO_FATAL_FAILURE(add_sample_disks(s));
+        ASSERT_NO_FATAL_FAILURE(save_database(s));
+        s.send("C-q");
+        ASSERT_TRUE(s.wait_exit()) << s.screen();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    struct Run {
+        std::string out, err;
+        int status;
+    };
+    // diskomat with `args` in the session's folder, nothing on its input.
+    static Run run(const std::string& args, const std::string& then = "") {
+        const std::string d = dir_->path();
+        std::string status = run_capture("cd '" + d + "' && '" + diskomat_path() + "' " + args +
+                                         " </dev/null >out.txt 2>err.txt; echo $?" + then);
+        return {slurp(d + "/out.txt"), slurp(d + "/err.txt"), std::stoi(status)};
+    }
+    // A Python check of standard output: `script` reads sys.stdin.
+    static std::string python(const std::string& args, const std::string& script) {
+        return run_capture("cd '" + dir_->path() + "' && '" + diskomat_path() + "' " + args + " | python3 -c '" +
+                           script + "'");
+    }
+    static TempDir* dir_;
+};
+TempDir* ShellOptions::dir_ = nullptr;
+
+TEST_F(ShellOptions, FindListsEntriesWithTheirDiskPathAndArchive) {
+    struct Case {
+        const char* args;
+        int status;
+        std::vector<std::string> lines;   // each somewhere in the output
+        size_t count;                     // lines in all
+    } cases[] = {
+        {"--find '*.TXT'", 0,
+         {"GAMES:\\GAMES\\README.TXT 17 1989-12-24 18:00:00",
+          "GAMES:\\GAMES\\CARDS\\README.TXT[CARDS.ZOO] 12 1991-07-09 11:11:42",
+          "UTILITIES:\\UTIL\\MANUAL.TXT[TOOLS.ZIP] 4490 1992-11-12 13:14:16",
+          "BLANK:\\LETTER.TXT 11 1994-02-14 14:14:14"},
+         10},
+        {"-f 'readme.*'", 0, {"GAMES:\\GAMES\\README.TXT 17 1989-12-24 18:00:00"}, 6},
+        {"--find '\\GAMES\\*.*'", 0, {"GAMES:\\GAMES\\README.TXT 17 1989-12-24 18:00:00"}, 1},
+        {"--find 'NOSUCH.*'", 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Run r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.count) << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "no screen at all";
+    }
+}
+
+TEST_F(ShellOptions, TextFindsWordsInCommentsAsWell) {
+    Run r = run("--text 'readme comment'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "GAMES:\\GAMES\\CARDS\\NUMBERS.DAT[CARDS.ZOO] 8893 1989-12-31 23:59:58\n");
+}
+
+TEST_F(ShellOptions, CsvAndJsonReadBackByPython) {
+    // Every entry, as Python's strict csv reader reads it.
+    std::string csv = python("--export --csv",
+                             "import csv, sys\n"
+                             "rows = list(csv.reader(sys.stdin, strict=True))\n"
+                             "print(rows[0])\n"
+                             "print(len(rows) - 1, set(len(r) for r in rows))\n"
+                             "print([r for r in rows if r[3] == \"MANUAL\" and r[5] == \"TOOLS.ZIP\"])\n");
+    EXPECT_EQ(csv,
+              "['catalogue', 'disk', 'path', 'name', 'extension', 'archive', 'size', 'date', 'time', 'comment', "
+              "'category']\n"
+              "28 {11}\n"
+              "[['DISKOMAT.DIR', 'UTILITIES', '\\\\UTIL\\\\', 'MANUAL', 'TXT', 'TOOLS.ZIP', '4490', '1992-11-12', "
+              "'13:14:16', '', '']]\n");
+    // The disks, one JSON object a line.
+    std::string json = python("--volumes --json",
+                              "import json, sys\n"
+                              "for line in sys.stdin:\n"
+                              "    d = json.loads(line)\n"
+                              "    print(d[\"disk\"], d[\"files\"], d[\"subdirectories\"], d[\"bootable\"], d[\"comment\"])\n");
+    EXPECT_EQ(json, "BLANK 2 0 N \nGAMES 12 5 N \nUTILITIES 14 3 Y \n");
+}
+
+TEST_F(ShellOptions, ADamagedCatalogueIsNamedAndTheOthersAreStillRead) {
+    const std::string d = dir_->path();
+    run_capture("cd '" + d + "' && head -c 300 DISKOMAT.DIR > CUT.DIR && cp DISKOMAT.DIR COPY.DIR");
+    Run r = run("--find 'LETTER.TXT' DISKOMAT.DIR CUT.DIR NOSUCH.DIR COPY.DIR");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "diskomat: CUT.DIR: damaged, it cannot be read whole\ndiskomat: NOSUCH.DIR: cannot be opened\n");
+    EXPECT_EQ(r.out, "DISKOMAT.DIR: BLANK:\\LETTER.TXT 11 1994-02-14 14:14:14\n"
+                     "COPY.DIR: BLANK:\\LETTER.TXT 11 1994-02-14 14:14:14\n");
+}
+
+// Names and comments are code page 437 in the catalogue and UTF-8 here.
+TEST_F(ShellOptions, CodePage437ComesOutAsUtf8) {
+    Database db;
+    db.disks = {{"CAF\x90", 1000, 10, 1, 0, 0, 'N'}};
+    db.dirs = {{0, "Root"}};
+    db.files = {FileEntry{"", "ID", 0, 0, 0, 0, 0, false, false, "", ""},
+                FileEntry{"MEN\x9A", "TXT", 0, 0, 0, 0, 5, true, false, "na\xA8ve \x01 caf\x82", ""}};
+    write_database(dir_->path() + "/CP437.DIR", db);
+    Run r = run("--export --json CP437.DIR");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"disk\":\"CAF\xC3\x89\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"name\":\"MEN\xC3\x9C\""), std::string::npos) << r.out;
+    // A control byte of a comment is its glyph, never the byte.
+    EXPECT_NE(r.out.find("\"comment\":\"na\xC2\xBFve \xE2\x98\xBA caf\xC3\xA9\""), std::string::npos) << r.out;
+}
+
+TEST_F(ShellOptions, UsageErrorsEndWithStatusTwo) {
+    for (const char* args : {"--find", "--volumes --bogus"}) {
+        SCOPED_TRACE(args);
+        Run r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage: diskomat --find PATTERN"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
