@@ -47,6 +47,21 @@ int main() {
     std::string program = shelf::program(dir);
     shelf::Compared f = shelf::compare(program + "find.keys", "grep '|' '" + (dir / "dump.txt").string() + "' >/dev/null");
 
+    // From the shell: --find over 100 such catalogues, next to grep -F over
+    // one dump of them all; --export of one, next to cat of its dump.
+    std::string hundred, dumps = "cd '" + dir.string() + "' && cat";
+    for (int k = 0; k < 100; ++k) {
+        std::string copy = "CAT" + std::to_string(k) + ".DIR";
+        shelf::fs::copy_file(dir / "BENCH.DIR", dir / copy, shelf::fs::copy_options::overwrite_existing);
+        hundred += " " + copy;
+        dumps += " dump.txt";
+    }
+    std::system((dumps + " > dump100.txt").c_str());
+    const std::string here = "cd '" + dir.string() + "' && ";
+    const std::string shell = here + "'" + DKM_BINARY_DIR + "/diskomat' ";
+    shelf::Compared many = shelf::compare(shell + "--find '*.C'" + hundred + " >/dev/null", here + "grep -F '|C|' dump100.txt >/dev/null");
+    shelf::Compared exported = shelf::compare(shell + "--export BENCH.DIR >/dev/null", here + "cat dump.txt >/dev/null");
+
     // Every entry sorted by extension, then name.
     selection.nsel = cat.nf;
     sortkeys.count = 2;
@@ -65,6 +80,8 @@ int main() {
                 cat.nf / 22u + 1, matches);
     std::printf("%-48s %11s %11s  %-22s %7s\n", "work (median of alternating runs)", "diskomat", "reference", "", "ratio");
     shelf::row("F of every entry, every page (start to exit)", f, "grep of the dump");
+    shelf::row("--find '*.C' over 100 such catalogues", many, "grep -F, one dump");
+    shelf::row("--export of one catalogue", exported, "cat of its dump");
     std::printf("%-48s %8.1f ms  (in the program, best of %d)\n", "sort of every entry by extension and name",
                 sortin * 1e3, shelf::RUNS);
     if (std::getenv("DKM_BENCH_KEEP") == nullptr) shelf::fs::remove_all(dir);
