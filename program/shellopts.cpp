@@ -116,7 +116,11 @@ std::string utf8(const char* text, bool trim = false) {
     size_t n = std::strlen(text);
     if (trim)
         while (n > 0 && text[n - 1] == ' ') --n;
-    for (size_t i = 0; i < n; ++i) host::append_glyph(out, static_cast<uint8_t>(text[i]));
+    for (size_t i = 0; i < n; ++i) {
+        auto b = static_cast<uint8_t>(text[i]);
+        if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
+        else host::append_glyph(out, b);
+    }
     return out;
 }
 
@@ -148,17 +152,51 @@ std::string jsonstring(const std::string& s) {
     return out + '"';
 }
 
+// Two digits of `v` at `p` (a DOS field never needs more).
+void two(char* p, unsigned v) {
+    p[0] = static_cast<char>('0' + v / 10 % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+}
+
 std::string isodate(uint16_t date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", 1980u + (date >> 9), (date >> 5) & 15u, date & 31u);
-    return text;
+    char text[10];
+    unsigned year = 1980u + (date >> 9);
+    two(text, year / 100);
+    two(text + 2, year % 100);
+    text[4] = text[7] = '-';
+    two(text + 5, (date >> 5) & 15u);
+    two(text + 8, date & 31u);
+    return std::string(text, sizeof text);
 }
 
 std::string isotime(uint16_t time) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", time >> 11, (time >> 5) & 63u, (time & 31u) * 2);
-    return text;
+    char text[8];
+    two(text, time >> 11);
+    text[2] = text[5] = ':';
+    two(text + 3, (time >> 5) & 63u);
+    two(text + 6, (time & 31u) * 2);
+    return std::string(text, sizeof text);
 }
+
+// Standard output through one large buffer: a catalogue is thousands of
+// lines.
+class Stdout {
+public:
+    ~Stdout() { flush(); }
+    void line(const std::string& text, const char* end = "\n") {
+        buffer_ += text;
+        buffer_ += end;
+        if (buffer_.size() >= (1u << 16)) flush();
+    }
+    void flush() {
+        if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        buffer_.clear();
+    }
+
+private:
+    std::string buffer_;
+};
+Stdout standard_output;
 
 // One record: its fields by name, in order.
 using Record = std::vector<std::pair<const char*, std::string>>;
@@ -166,24 +204,27 @@ using Record = std::vector<std::pair<const char*, std::string>>;
 class Output {
 public:
     Output(Form form, bool many) : form_(form), many_(many) {}
-    // A record; `numbers` names the fields JSON gives as numbers, `text`
-    // is the plain line.
-    void put(const Record& r, const std::vector<const char*>& numbers, const std::string& catalogue,
-             const std::string& text) {
+    // A record: `text` is the plain line; `fields` makes its fields (only
+    // the forms that have them ask), `numbers` names those that JSON gives
+    // as numbers.
+    template <typename Fields>
+    void put(const std::string& catalogue, const std::string& text, Fields fields,
+             const std::vector<const char*>& numbers) {
         if (form_ == Form::text) {
-            std::printf("%s%s\n", many_ ? (catalogue + ": ").c_str() : "", text.c_str());
+            standard_output.line(many_ ? catalogue + ": " + text : text);
             return;
         }
+        const Record r = fields();
         if (form_ == Form::csv) {
             std::string line;
             if (!headed_) {
                 for (size_t i = 0; i < r.size(); ++i) line += std::string(i ? "," : "") + r[i].first;
-                std::printf("%s\r\n", line.c_str());
+                standard_output.line(line, "\r\n");
                 headed_ = true;
                 line.clear();
             }
             for (size_t i = 0; i < r.size(); ++i) line += (i ? "," : "") + csvfield(r[i].second);
-            std::printf("%s\r\n", line.c_str());
+            standard_output.line(line, "\r\n");
             return;
         }
         std::string line = "{";
@@ -193,7 +234,7 @@ public:
             line += std::string(i ? "," : "") + jsonstring(r[i].first) + ":" +
                     (number ? r[i].second : jsonstring(r[i].second));
         }
-        std::printf("%s}\n", line.c_str());
+        standard_output.line(line + "}");
     }
 
 private:
@@ -217,18 +258,21 @@ void putentry(Output& out, const std::string& catalogue, uint16_t index) {
     std::string text = disk + ":" + path + name + (ext.empty() ? "" : "." + ext) +
                        (archive.empty() ? "" : "[" + archive + "]") + " " + size + " " + isodate(f.date) + " " +
                        isotime(f.time);
-    out.put({{"catalogue", catalogue},
-             {"disk", disk},
-             {"path", path},
-             {"name", name},
-             {"extension", ext},
-             {"archive", archive},
-             {"size", size},
-             {"date", isodate(f.date)},
-             {"time", isotime(f.time)},
-             {"comment", utf8(f.comment)},
-             {"category", utf8(f.category)}},
-            {"size"}, catalogue, text);
+    out.put(catalogue, text,
+            [&] {
+                return Record{{"catalogue", catalogue},
+                              {"disk", disk},
+                              {"path", path},
+                              {"name", name},
+                              {"extension", ext},
+                              {"archive", archive},
+                              {"size", size},
+                              {"date", isodate(f.date)},
+                              {"time", isotime(f.time)},
+                              {"comment", utf8(f.comment)},
+                              {"category", utf8(f.category)}};
+            },
+            {"size"});
 }
 
 void putdisk(Output& out, const std::string& catalogue, uint16_t d) {
@@ -240,16 +284,19 @@ void putdisk(Output& out, const std::string& catalogue, uint16_t d) {
     std::string text = name + " " + std::to_string(disk.free) + " " + std::to_string(disk.total) + " " +
                        std::to_string(disk.files) + " " + std::to_string(disk.subdirs) + " " + isodate(disk.indexed) +
                        " " + std::string(1, disk.boot) + (comment ? " " + utf8(comment) : "");
-    out.put({{"catalogue", catalogue},
-             {"disk", name},
-             {"free", std::to_string(disk.free)},
-             {"total", std::to_string(disk.total)},
-             {"files", std::to_string(disk.files)},
-             {"subdirectories", std::to_string(disk.subdirs)},
-             {"indexed", isodate(disk.indexed)},
-             {"bootable", std::string(1, disk.boot)},
-             {"comment", utf8(comment)}},
-            {"free", "total", "files", "subdirectories"}, catalogue, text);
+    out.put(catalogue, text,
+            [&] {
+                return Record{{"catalogue", catalogue},
+                              {"disk", name},
+                              {"free", std::to_string(disk.free)},
+                              {"total", std::to_string(disk.total)},
+                              {"files", std::to_string(disk.files)},
+                              {"subdirectories", std::to_string(disk.subdirs)},
+                              {"indexed", isodate(disk.indexed)},
+                              {"bootable", std::string(1, disk.boot)},
+                              {"comment", utf8(comment)}};
+            },
+            {"free", "total", "files", "subdirectories"});
 }
 
 // Reads catalogue `name` whole into tables made to its counts; false, after
@@ -318,6 +365,7 @@ bool shelloptions(int argc, char** argv, int& status) {
     cat.nv = 0;   // gone without the screen's notice
     freetabs();
     status = failed ? 2 : found ? 0 : 1;
-    if (std::fflush(stdout) != 0) status = 2;
+    standard_output.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) status = 2;
     return true;
 }
