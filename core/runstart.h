@@ -13,3 +13,5 @@ extern RunStart started;
 
 // DOS packed form of the start date.
 uint16_t startdate_packed();
+// The clock's reading now as the start (a run without the banner).
+void startnow();

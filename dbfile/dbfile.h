@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "dbfile/layout.h"
 
@@ -60,6 +61,13 @@ void rememberdbfile(const char* name);
 bool knowndbfile(const char* name);
 // Writes the whole catalogue; false when a write failed.
 bool dbwrite(dbf::DbOut& out);
+// The save that a kill or a full disk never costs the old database: the
+// catalogue written beside `where` and flushed, then `between` (told
+// whether that went well: the backup is made there, the messages said),
+// then the file takes the name. `stopped` when `between` said no; in every
+// case but `ok` the file under the name is as it was.
+enum class Saved { ok, cantopen, writeerror, stopped, closeerror };
+Saved dbsave(const char* where, const std::function<bool(bool written)>& between);
 // Writes the disks whose mark (one per disk, marks[disk]) is `which`, with
 // their subdirectories and entries, renumbered into a database of their
 // own; every mark when marks is null. False when a write failed.

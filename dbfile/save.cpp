@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "core/settings.h"
@@ -81,37 +82,42 @@ OldFile oldfile(const char* name, const char* where) {
     return OldFile::keep;
 }
 
-// Writes the catalogue beside `where` and puts it in place, the old file
-// made the backup first when `old` says so; false after the message. The
-// backup is made only once the new file is complete on disk, so a save
-// that fails leaves the old file and the older backup as they were.
+// W's own write: the old file made the backup first when `old` says so,
+// and the messages; false after them.
 bool writefile(const char* name, const char* where, const char* bak, OldFile old) {
-    std::unique_ptr<host::OutFile> file = host::open_out(where);
-    if (!file) {
-        std::snprintf(msgbuf, sizeof msgbuf, "Unable to open file %s for output", name);
-        putmsg(msgbuf, 0);
-        return false;
+    auto between = [&](bool written) {
+        if (written && old == OldFile::backup && !makebackup(where, bak)) return false;
+        std::snprintf(msgbuf, sizeof msgbuf, "\nSaving to file %s...", name);
+        scrputs(msgbuf, 1);
+        scrcursor(1);
+        return true;
+    };
+    switch (dbsave(where, between)) {
+        case Saved::ok: return true;
+        case Saved::stopped: return false;
+        case Saved::cantopen:
+            std::snprintf(msgbuf, sizeof msgbuf, "Unable to open file %s for output", name);
+            putmsg(msgbuf, 0);
+            return false;
+        case Saved::writeerror: putmsg("Error writing file", 0); return false;
+        case Saved::closeerror: putmsg("Error closing file", 0); return false;
     }
-    dbf::DbOut out(file.get());
-    bool written = dbwrite(out) && file->complete();
-    if (written && old == OldFile::backup && !makebackup(where, bak)) return false;
-    std::snprintf(msgbuf, sizeof msgbuf, "\nSaving to file %s...", name);
-    scrputs(msgbuf, 1);
-    scrcursor(1);
-    if (!written) {
-        putmsg("Error writing file", 0);
-        return false;
-    }
-    if (!file->commit()) {
-        putmsg("Error closing file", 0);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace
 
 bool dbwrite(dbf::DbOut& out) { return dbwritedisks(out, nullptr, 0); }
+
+Saved dbsave(const char* where, const std::function<bool(bool written)>& between) {
+    std::unique_ptr<host::OutFile> file = host::open_out(where);
+    if (!file) return Saved::cantopen;
+    dbf::DbOut out(file.get());
+    bool written = dbwrite(out) && file->complete();
+    if (!between(written)) return Saved::stopped;
+    if (!written) return Saved::writeerror;
+    return file->commit() ? Saved::ok : Saved::closeerror;
+}
 
 void putdkm() {
     scrputs("\nName of output file (default ", 1);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/settings.h"
 #include "console/console.h"
@@ -301,6 +302,52 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
 }
 
 }  // namespace
+
+Added addunattended(char letter, const char* name, std::string& why) {
+    host::Drive* drive = host::drive(letter);
+    host::FreeSpace space;
+    if (drive == nullptr || drive->probe(space) != host::DriveState::ready) {
+        why = drive ? drive->why_not_ready() : "no such drive";
+        return Added::notready;
+    }
+    if (cat.nv >= disklimit() || cat.nf >= filelimit()) {
+        std::snprintf(msgbuf, sizeof msgbuf, "Reached limit of %d %s", cat.nv >= disklimit() ? cfg.maxdisks : cfg.maxfiles,
+                      cat.nv >= disklimit() ? "disks" : "files");
+        why = msgbuf;
+        return Added::full;
+    }
+    const char root[4] = {letter, ':', '\\', '\0'};
+    const char spec[7] = {letter, ':', '\\', '*', '.', '*', '\0'};
+    char label[12];
+    HeapText found(disklabel(spec));
+    if (found) std::memcpy(label, found.get(), sizeof label);
+    else padname(name, label);
+    uint16_t replaced = NONE;
+    for (uint16_t i = 0; i < cat.nv && replaced == NONE; ++i)
+        if (std::memcmp(cat.disks[i].name, label, DISKNAME_LEN) == 0) replaced = i;
+    DiskBuilder disk;
+    ScanEnd end = recorddisk(AddMode::disks, root, label, space, disk);
+    if (drive->read_failed()) {
+        disk.rollback();
+        why = "a sector of the disk could not be read";
+        return Added::unreadable;
+    }
+    if (end == ScanEnd::table_full || (end != ScanEnd::complete && replaced != NONE)) {
+        // Nothing of a disk that is not whole: a limit stops the run, and a
+        // copy in the catalogue stays as it was.
+        disk.rollback();
+        why = end == ScanEnd::table_full ? "a limit of the catalogue was reached" : "the disk could not be read whole";
+        return end == ScanEnd::table_full ? Added::full : Added::unreadable;
+    }
+    disk.commit();
+    cat.unsaved = true;
+    if (replaced != NONE && !replacedisk(replaced, disk.firstfile())) {
+        why = "not enough memory";
+        return Added::unreadable;
+    }
+    drive->disk_done();
+    return replaced != NONE ? Added::replaced : Added::added;
+}
 
 void diskadd(AddMode mode) {
     if (mode == AddMode::dummy) putmsg("Making dummy entries into database (file names not entered)", MSG_QUIET | MSG_NOWAIT);

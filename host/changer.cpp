@@ -17,16 +17,21 @@ bool is_image(const char* path) {
 
 }  // namespace
 
-// Reads the pattern: the images that match it now.
-void ChangerDrive::look() {
+std::vector<std::string> pattern_sources(const std::string& pattern) {
     glob_t g{};
-    images_.clear();
-    if (glob(pattern_.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
+    std::vector<std::string> found;
+    if (glob(pattern.c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
         for (size_t i = 0; i < g.gl_pathc; ++i)
-            if (is_image(g.gl_pathv[i])) images_.emplace_back(g.gl_pathv[i]);
+            if (is_image(g.gl_pathv[i])) found.emplace_back(g.gl_pathv[i]);
     }
     globfree(&g);
-    std::sort(images_.begin(), images_.end());  // byte order, whatever the locale
+    std::sort(found.begin(), found.end());  // byte order, whatever the locale
+    return found;
+}
+
+// Reads the pattern: the images that match it now.
+void ChangerDrive::look() {
+    images_ = pattern_sources(pattern_);
     looked_ = true;
 }
 

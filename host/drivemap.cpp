@@ -62,6 +62,15 @@ MappedDrive* mapped_drive(char letter) {
 
 Drive* drive(char letter) { return mapped_drive(letter); }
 
+void map_drive(char letter, const std::string& source) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
+    if (letter < 'A' || letter > 'Z' || source.empty()) return;
+    DriveTable& t = table();
+    size_t i = static_cast<size_t>(letter - 'A');
+    t.looked[i] = true;
+    t.drives[i] = make_drive(source);
+}
+
 void reset_drives() {
     DriveTable& t = table();
     for (auto& d : t.drives) d.reset();

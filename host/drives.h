@@ -77,6 +77,13 @@ Drive* drive(char letter);
 // does. Null when the path names no directory.
 std::unique_ptr<Drive> host_directory(const std::string& path);
 
+// The images and folders a changer pattern ('/disks/*.img') matches now,
+// in byte order of their names: the disks a changer feeds.
+std::vector<std::string> pattern_sources(const std::string& pattern);
+// Maps `letter` to `source` as DKMDRIVE_X would (a run from the shell
+// reads its sources this way), in place of what the environment says.
+void map_drive(char letter, const std::string& source);
+
 // Forget all mappings (tests change the environment between cases).
 void reset_drives();
 

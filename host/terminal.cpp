@@ -321,4 +321,33 @@ bool break_wanted() {
     return (break_flag != nullptr && *break_flag != 0) || console().peekkey() == ctrl_c;
 }
 
+namespace {
+
+class QuietConsole final : public ConsoleBackend {
+public:
+    void write(std::string_view) override {}
+    void report(std::string_view) override {}
+    void bell() override {}
+    void touched() override {}
+    void flush() override {}
+    // N, then ESC, and so on: a question of Y or N gets no, a line being
+    // typed is given up, any other wait goes on; no dialogue can go round
+    // for ever.
+    int readkey() override { return (answered_++ % 2) ? 27 : 'N'; }
+    int peekkey() override { return -1; }
+    void release() override {}
+    bool size(int&, int&) override { return false; }
+    bool interactive() override { return false; }
+
+private:
+    unsigned answered_ = 0;
+};
+
+}  // namespace
+
+void quiet_console() {
+    static QuietConsole quiet;
+    set_console(&quiet);
+}
+
 }  // namespace host

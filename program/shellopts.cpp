@@ -14,7 +14,11 @@
 #include "config/config.h"
 #include "core/catalog.h"
 #include "core/names.h"
+#include "core/runstart.h"
 #include "dbfile/dbfile.h"
+#include "disks/disks.h"
+#include "host/drives.h"
+#include "host/terminal.h"
 #include "host/cp437.h"
 #include "host/files.h"
 #include "reports/entries.h"
@@ -22,7 +26,7 @@
 
 namespace {
 
-enum class Want { none, find, text, volumes, entries };
+enum class Want { none, find, text, volumes, entries, add };
 enum class Form { text, csv, json };
 
 struct Request {
@@ -30,10 +34,13 @@ struct Request {
     Form form = Form::text;
     std::string pattern;                 // --find's or --text's
     std::vector<std::string> catalogues;
+    std::vector<std::string> sources;    // --add's
+    std::string to;                      // --add's catalogue
 };
 
 constexpr const char* USAGE_LINE =
-    "Usage: diskomat --find PATTERN | --text WORD | --volumes | --export [--csv | --json] [CATALOGUE...]\n";
+    "Usage: diskomat --find PATTERN | --text WORD | --volumes | --export [--csv | --json] [CATALOGUE...]\n"
+    "       diskomat --add SOURCE... --to CATALOGUE\n";
 
 bool usage(const char* why, const char* what) {
     std::fprintf(stderr, "diskomat: %s%s\n%s", why, what, USAGE_LINE);
@@ -53,6 +60,13 @@ bool parse(int argc, char** argv, Request& r) {
             if (i + 1 >= argc) return usage("a pattern must follow ", arg.c_str());
             r.want = arg == "--text" ? Want::text : Want::find;
             r.pattern = argv[++i];
+        } else if (arg == "--add") {
+            r.want = Want::add;
+            while (i + 1 < argc && argv[i + 1][0] != '-') r.sources.push_back(argv[++i]);
+            if (r.sources.empty()) return usage("a source must follow ", arg.c_str());
+        } else if (arg == "--to") {
+            if (i + 1 >= argc) return usage("a catalogue must follow ", arg.c_str());
+            r.to = argv[++i];
         } else if (arg == "--volumes") {
             r.want = Want::volumes;
         } else if (arg == "--export") {
@@ -72,7 +86,9 @@ bool asked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--") break;
-        if (arg == "--find" || arg == "-f" || arg == "--text" || arg == "--volumes" || arg == "--export") return true;
+        if (arg == "--find" || arg == "-f" || arg == "--text" || arg == "--volumes" || arg == "--export" ||
+            arg == "--add")
+            return true;
     }
     return false;
 }
@@ -321,6 +337,93 @@ bool readcatalogue(const std::string& name) {
     return false;
 }
 
+// ---- adding disks ---------------------------------------------------------
+
+// The drive the sources are read through, one after another.
+constexpr char SOURCE_DRIVE = 'A';
+
+// The name a disk without a label gets: its source's file or folder name
+// without extension, upper case, cut to 11, as a user would type it at E.
+std::string sourcename(std::string source) {
+    while (source.size() > 1 && source.back() == '/') source.pop_back();
+    std::string base = source.substr(source.find_last_of('/') + 1);
+    base = base.substr(0, base.rfind('.') == 0 ? std::string::npos : base.rfind('.'));
+    return upper(base).substr(0, DISKNAME_LEN);
+}
+
+// The catalogue to add to, read as the configuration allows; false (after
+// the message) when a file is there that cannot be read: it must not be
+// overwritten.
+bool loadtarget(const std::string& to) {
+    if (!host::file_exists(to)) return true;
+    std::unique_ptr<host::InFile> file = host::open_in(to);
+    std::vector<uint8_t> buffer(dbf::READBUF_BYTES);
+    if (file) {
+        freeall();   // the loader reads into empty tables
+        dbf::DbIn in(*file, buffer.data(), buffer.size());
+        LoadReport report;
+        if (dbread(in, report) == LoadStatus::ok) {
+            rememberdbfile(to.c_str());
+            return true;
+        }
+    }
+    std::fprintf(stderr, "diskomat: %s: cannot be read, nothing added\n", to.c_str());
+    return false;
+}
+
+int addsources(const Request& r) {
+    host::quiet_console();
+    startnow();   // the date the disks are indexed on
+    HeapText dbname(startnames());
+    confdefaults();
+    getconf(cnfname);
+    if (!alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks)) {
+        std::fprintf(stderr, "diskomat: not enough memory for the catalogue\n");
+        return 2;
+    }
+    initroot();
+    if (!loadtarget(r.to)) return 2;
+    int status = 0;
+    bool added = false, stop = false;
+    for (const std::string& given : r.sources) {
+        std::vector<std::string> sources{given};
+        if (given.find_first_of("*?") != std::string::npos) sources = host::pattern_sources(given);
+        for (const std::string& source : sources) {
+            host::map_drive(SOURCE_DRIVE, source);
+            std::string why;
+            Added a = addunattended(SOURCE_DRIVE, sourcename(source).c_str(), why);
+            if (a == Added::added || a == Added::replaced) {
+                added = true;
+                continue;
+            }
+            // A drive not ready says what its source is itself.
+            if (a == Added::notready) std::fprintf(stderr, "diskomat: %s\n", why.c_str());
+            else std::fprintf(stderr, "diskomat: %s: %s\n", source.c_str(), why.c_str());
+            if (a == Added::full) {
+                status = 1;
+                stop = true;
+                break;
+            }
+            status = 2;
+        }
+        if (stop) break;
+    }
+    if (added) {
+        const bool rotate = cfg.makebak && knowndbfile(r.to.c_str());
+        HeapText bak(mergespec(".BAK", r.to.c_str()));
+        auto between = [&](bool written) {
+            return !written || !rotate || (bak && host::backup_file(r.to, bak.get()) == host::BackupResult::made);
+        };
+        if (dbsave(r.to.c_str(), between) != Saved::ok) {
+            std::fprintf(stderr, "diskomat: %s: could not be saved, it is as it was\n", r.to.c_str());
+            status = 2;
+        }
+    }
+    cat.nv = 0;   // gone without the screen's notice
+    freetabs();
+    return status;
+}
+
 }  // namespace
 
 bool shelloptions(int argc, char** argv, int& status) {
@@ -328,6 +431,15 @@ bool shelloptions(int argc, char** argv, int& status) {
     Request r;
     if (!parse(argc, argv, r)) {
         status = 2;
+        return true;
+    }
+    if (r.want == Want::add) {
+        if (r.to.empty()) {
+            usage("--add needs ", "--to CATALOGUE");
+            status = 2;
+        } else {
+            status = addsources(r);
+        }
         return true;
     }
     if (r.catalogues.empty()) {

@@ -141,6 +141,30 @@ TEST_F(ShellOptions, CodePage437ComesOutAsUtf8) {
     EXPECT_NE(r.out.find("\"comment\":\"na\xC2\xBFve \xE2\x98\xBA caf\xC3\xA9\""), std::string::npos) << r.out;
 }
 
+// --add of the changer pattern the first session read with A: the same
+// disks, the unlabelled one named after its image as the session named it
+// at E, the same catalogue byte for byte.
+TEST_F(ShellOptions, AddingFromTheShellGivesTheCatalogueThatAGives) {
+    const std::string clock = "DKMTESTCLOCK='2024-05-06 07:08:09' DKMICNF=DISKOMAT.CNF ";
+    const std::string d = dir_->path();
+    std::string status = run_capture("cd '" + d + "' && rm -f ADDED.DIR && " + clock + "'" + diskomat_path() +
+                                     "' --add 'imgs/*.img' --to ADDED.DIR </dev/null 2>err.txt; echo $?");
+    EXPECT_EQ(status, "0\n") << slurp(d + "/err.txt");
+    EXPECT_EQ(slurp(d + "/ADDED.DIR"), slurp(d + "/DISKOMAT.DIR"));
+    // Again: each disk replaces its copy, the catalogue stays the same, and
+    // the one before is the .BAK.
+    status = run_capture("cd '" + d + "' && " + clock + "'" + diskomat_path() +
+                         "' --add 'imgs/*.img' --to ADDED.DIR </dev/null 2>err.txt; echo $?");
+    EXPECT_EQ(status, "0\n") << slurp(d + "/err.txt");
+    EXPECT_EQ(slurp(d + "/ADDED.BAK"), slurp(d + "/DISKOMAT.DIR"));
+    // A source that cannot be read is named; the others are still added.
+    status = run_capture("cd '" + d + "' && rm -f MORE.DIR && " + clock + "'" + diskomat_path() +
+                         "' --add imgs/games.img NOSUCH.IMG --to MORE.DIR </dev/null 2>err.txt; echo $?");
+    EXPECT_EQ(status, "2\n");
+    EXPECT_NE(slurp(d + "/err.txt").find("NOSUCH.IMG: No such file or directory"), std::string::npos);
+    EXPECT_EQ(run_capture("cd '" + d + "' && '" + diskomat_path() + "' --volumes MORE.DIR | cut -d' ' -f1"), "GAMES\n");
+}
+
 TEST_F(ShellOptions, UsageErrorsEndWithStatusTwo) {
     for (const char* args : {"--find", "--volumes --bogus"}) {
         SCOPED_TRACE(args);
