@@ -161,6 +161,10 @@ for n in 100 400; do
         "for i in '$work/changer$n'/*.img; do mdir -/ -a -i \"\$i\"; done"
 done
 growth "  growth from 100 to 400 images" "image changer over 100 images" "image changer over 400 images"
+# The same 400 images added from the shell, no screen at all.
+pair "--add of 400 floppy images" \
+    "cd '$work/run' && rm -f ADD.DIR && DKMTESTCLOCK=1 DKMICNF=DISKOMAT.CNF '$prog' --add '$work/changer400/*.img' --to ADD.DIR" \
+    "loop of 400 mdir" "for i in '$work/changer400'/*.img; do mdir -/ -a -i \"\$i\"; done"
 else
     skipped "FAT images and image changers" "mkfs.fat or mtools"
 fi
