@@ -112,23 +112,20 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     }
     if (key == 'E') {
         scrputs("Enter name for this disk: ", 1);
-        char* typed = getname(DISKNAME_LEN + 1, 1);
-        if (typed == nullptr && abortflag) return Step::done;
-        if (typed == nullptr || typed[0] == '\0') {
-            dkmfree(typed);
+        HeapText typed(getname(DISKNAME_LEN + 1, 1));
+        if (!typed && abortflag) return Step::done;
+        if (!typed || typed.get()[0] == '\0') {
             name[0] = '\0';
             return Step::next;
         }
-        padname(typed, name);
-        dkmfree(typed);
+        padname(typed.get(), name);
         entered = true;
         return Step::next;
     }
     if (key == 'L') {
-        char* label = putlabel(root);
-        if (label == nullptr) return Step::done;
-        std::memcpy(name, label, DISKNAME_LEN + 1);
-        dkmfree(label);
+        HeapText label(putlabel(root));
+        if (!label) return Step::done;
+        std::memcpy(name, label.get(), DISKNAME_LEN + 1);
         return Step::next;
     }
     return Step::done;

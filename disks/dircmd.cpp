@@ -10,15 +10,15 @@ void dircmd() {
     scrputs("Hit return for all files on disk ", 1);
     scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
     scrputs(", or enter path and file spec\n", 1);
-    char* spec = getname(FILENAME_ROOM, 1);
-    if (spec == nullptr && abortflag) return;
-    if (spec == nullptr || spec[0] == '\0') {
+    HeapText spec(getname(FILENAME_ROOM, 1));
+    if (!spec && abortflag) return;
+    if (!spec || spec.get()[0] == '\0') {
         diskadd(AddMode::list);
     } else {
         screenlines = 0;
         ScreenListing screen;
-        if (chkdrive(spec) == 0) dkmfree(FILEDIRX(spec, FindMode::files, screen));
+        // Only the listing the search shows is wanted, not its result.
+        if (chkdrive(spec.get()) == 0) HeapText(FILEDIRX(spec.get(), FindMode::files, screen));
     }
-    dkmfree(spec);
     anykeymenu();
 }

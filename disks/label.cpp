@@ -12,54 +12,34 @@
 
 char* putlabel(const char* drive) {
     scrputs("\nEnter desired volume name: ", 1);
-    char* typed = getname(DISKNAME_LEN + 1, 1);
-    if (typed == nullptr) return nullptr;
-    if (typed[0] == '\0') {
-        dkmfree(typed);
-        return nullptr;
-    }
-    auto* label = static_cast<char*>(zalloc(DISKNAME_LEN + 1));
-    if (label == nullptr) {
-        dkmfree(typed);
+    HeapText typed(getname(DISKNAME_LEN + 1, 1));
+    if (!typed || typed.get()[0] == '\0') return nullptr;
+    HeapText label(static_cast<char*>(zalloc(DISKNAME_LEN + 1)));
+    if (!label) {
         putmsg("Out of memory in putlabel", 0);
         return nullptr;
     }
-    padname(typed, label);
-    dkmfree(typed);
-    if (chkdrive(drive) != 0) {
-        dkmfree(label);
-        return nullptr;
-    }
-    char* present = disklabel(drive);
+    padname(typed.get(), label.get());
+    if (chkdrive(drive) != 0) return nullptr;
+    HeapText present(disklabel(drive));
     host::Drive* target = host::drive(drive[0]);
-    bool written = target != nullptr && target->setlabel(label) == host::LabelResult::ok;
-    if (present != nullptr) {
-        dkmfree(present);
-        if (written) {
-            scrline("Volume label changed", 1);
-            return label;
-        }
-        putmsg("Unable to change volume name", 0);
-    } else {
-        if (written) {
-            scrline("New volume label written", 1);
-            return label;
-        }
-        putmsg("Unable to write volume name", 0);
+    bool written = target != nullptr && target->setlabel(label.get()) == host::LabelResult::ok;
+    if (written) {
+        scrline(present ? "Volume label changed" : "New volume label written", 1);
+        return label.release();
     }
-    dkmfree(label);
+    putmsg(present ? "Unable to change volume name" : "Unable to write volume name", 0);
     return nullptr;
 }
 
 void labelcmd() {
     if (chkdrive(idrive.spec[0]) != 0) return;
-    char* label = disklabel(idrive.spec[0]);
-    if (label == nullptr) {
+    HeapText label(disklabel(idrive.spec[0]));
+    if (!label) {
         scrputs("\nDisk is not labeled", 1);
     } else {
         scrputs("\nVolume name: ", 1);
-        scrname(label, 1);
-        dkmfree(label);
+        scrname(label.get(), 1);
     }
-    dkmfree(putlabel(idrive.root[0]));
+    HeapText(putlabel(idrive.root[0]));   // the label written is only shown
 }

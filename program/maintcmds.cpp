@@ -17,10 +17,9 @@ namespace {
 // Reads a disk name of at most 11 characters, padded; false on an empty or
 // aborted entry.
 bool readdiskname(NameCase typed, char out[12]) {
-    char* text = getname(12, typed == NameCase::upper ? 1 : 0);
-    if (text == nullptr) return false;
-    padname(text, out);
-    dkmfree(text);
+    HeapText text(getname(12, typed == NameCase::upper ? 1 : 0));
+    if (!text) return false;
+    padname(text.get(), out);
     return true;
 }
 
@@ -35,14 +34,11 @@ void removecmd() {
         if (key == KEY_ENTER || key == KEY_ESC) return;
         if (key == ' ') {
             if (chkdrive(idrive.root[0]) != 0) continue;
-            char* label = disklabel(idrive.spec[0]);
-            if (label == nullptr) {
+            HeapText label(disklabel(idrive.spec[0]));
+            if (!label) {
                 scrputs("No volume name found\n", 1);
-            } else {
-                if (deldisk(label, "deleted") == 1) {
-                    volumeline(label, "not found in database\n");
-                }
-                dkmfree(label);
+            } else if (deldisk(label.get(), "deleted") == 1) {
+                volumeline(label.get(), "not found in database\n");
             }
             continue;
         }
