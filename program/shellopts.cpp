@@ -125,10 +125,9 @@ struct Spec {
 
 // ---- writing ----------------------------------------------------------
 
-// Code page 437 as UTF-8, trailing blanks of a DOS name dropped.
-std::string utf8(const char* text, bool trim = false) {
-    std::string out;
-    if (text == nullptr) return out;
+// Code page 437 as UTF-8 onto `out`, trailing blanks of a DOS name dropped.
+void addutf8(std::string& out, const char* text, bool trim = false) {
+    if (text == nullptr) return;
     size_t n = std::strlen(text);
     if (trim)
         while (n > 0 && text[n - 1] == ' ') --n;
@@ -137,6 +136,11 @@ std::string utf8(const char* text, bool trim = false) {
         if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
         else host::append_glyph(out, b);
     }
+}
+
+std::string utf8(const char* text, bool trim = false) {
+    std::string out;
+    addutf8(out, text, trim);
     return out;
 }
 
@@ -259,30 +263,44 @@ private:
     bool headed_ = false;
 };
 
+// Where an entry stands: "\" for the root, else its directory and "\".
+std::string pathof(uint16_t index) {
+    const char* dir = dirpath(owndir(index));
+    return std::strcmp(dir, "Root") == 0 ? "\\" : utf8(dir) + "\\";
+}
+
+std::string archiveof(uint16_t index) {
+    if (!ismember(cat.files[index])) return "";
+    const filerec& lib = cat.files[libfile(index)];
+    return utf8(lib.name) + "." + utf8(lib.ext);
+}
+
 void putentry(Output& out, const std::string& catalogue, uint16_t index) {
     const filerec& f = cat.files[index];
-    std::string disk = utf8(diskname(index), true);
-    std::string dir = dirpath(owndir(index));
-    std::string path = dir == "Root" ? "\\" : utf8(dir.c_str()) + "\\";
-    std::string name = utf8(f.name), ext = utf8(f.ext);
-    std::string archive;
-    if (ismember(f)) {
-        const filerec& lib = cat.files[libfile(index)];
-        archive = utf8(lib.name) + "." + utf8(lib.ext);
+    // The plain line, built in one piece: a search may write thousands.
+    std::string text;
+    text.reserve(96);
+    addutf8(text, diskname(index), true);
+    text += ':';
+    text += pathof(index);
+    addutf8(text, f.name);
+    if (f.ext[0] != '\0') {
+        text += '.';
+        addutf8(text, f.ext);
     }
-    std::string size = std::to_string(f.size);
-    std::string text = disk + ":" + path + name + (ext.empty() ? "" : "." + ext) +
-                       (archive.empty() ? "" : "[" + archive + "]") + " " + size + " " + isodate(f.date) + " " +
-                       isotime(f.time);
+    if (ismember(f)) (text += '[') += archiveof(index) + ']';
+    (text += ' ') += std::to_string(f.size);
+    (text += ' ') += isodate(f.date);
+    (text += ' ') += isotime(f.time);
     out.put(catalogue, text,
             [&] {
                 return Record{{"catalogue", catalogue},
-                              {"disk", disk},
-                              {"path", path},
-                              {"name", name},
-                              {"extension", ext},
-                              {"archive", archive},
-                              {"size", size},
+                              {"disk", utf8(diskname(index), true)},
+                              {"path", pathof(index)},
+                              {"name", utf8(f.name)},
+                              {"extension", utf8(f.ext)},
+                              {"archive", archiveof(index)},
+                              {"size", std::to_string(f.size)},
                               {"date", isodate(f.date)},
                               {"time", isotime(f.time)},
                               {"comment", utf8(f.comment)},
