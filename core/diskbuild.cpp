@@ -6,22 +6,6 @@
 
 namespace {
 
-// The room for one more entry; the limit message when there is none.
-bool roomfor(uint16_t count, uint16_t limit, uint16_t configured, const char* what) {
-    if (count < limit) return true;
-    limitmsg(configured, what);
-    return false;
-}
-
-// Counts the entry just written at nf; false (after the message, the count
-// taken back) when that reached the limit.
-bool countfile() {
-    if (++cat.nf < filelimit()) return true;
-    limitmsg(cfg.maxfiles, "files");
-    --cat.nf;
-    return false;
-}
-
 // Low memory ends what is being read, after the notice.
 ScanEnd memorycheck() {
     if (memleft() >= 4096) return ScanEnd::complete;
@@ -40,6 +24,23 @@ filerec& nextentry(uint16_t disk, uint16_t dir) {
 }  // namespace
 
 DiskBuilder::DiskBuilder() : disk_(cat.nv), firstfile_(cat.nf), firstdir_(cat.ns) {}
+
+void DiskBuilder::reached(uint16_t configured, const char* what) {
+    limit_ = limitmsg(configured, what);
+}
+
+bool DiskBuilder::roomfor(uint16_t count, uint16_t limit, uint16_t configured, const char* what) {
+    if (count < limit) return true;
+    reached(configured, what);
+    return false;
+}
+
+bool DiskBuilder::countfile() {
+    if (++cat.nf < filelimit()) return true;
+    reached(cfg.maxfiles, "files");
+    --cat.nf;
+    return false;
+}
 
 ScanEnd DiskBuilder::addfile(const FoundEntry& found, uint16_t& index) {
     if (!roomfor(cat.nf, filelimit(), cfg.maxfiles, "files")) return ScanEnd::table_full;
@@ -69,7 +70,7 @@ ScanEnd DiskBuilder::adddir(const char* path) {
     cat.dirdisk[cat.ns] = disk_;
     dir_ = cat.ns;
     if (++cat.ns >= limit) {
-        limitmsg(cfg.maxsubdirs, "subdirectories");
+        reached(cfg.maxsubdirs, "subdirectories");
         freestr(&cat.dirpath[--cat.ns]);
         return ScanEnd::table_full;
     }

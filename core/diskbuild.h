@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/catalog.h"
 #include "core/limits.h"
@@ -53,8 +54,20 @@ public:
     void rollback();
     // Counts the disk: its record (which the caller fills) is in.
     void commit();
+    // The limit message that stopped the disk ("Reached limit of ..."),
+    // empty while nothing did.
+    const std::string& limitreached() const { return limit_; }
 
 private:
+    // Says the limit message and keeps it.
+    void reached(uint16_t configured, const char* what);
+    // The room for one more entry; the limit message when there is none.
+    bool roomfor(uint16_t count, uint16_t limit, uint16_t configured, const char* what);
+    // Counts the entry just written at nf; false (after the message, the
+    // count taken back) when that reached the limit.
+    bool countfile();
+
     uint16_t disk_, firstfile_, firstdir_;
     uint16_t dir_ = 0;
+    std::string limit_;
 };

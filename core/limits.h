@@ -14,7 +14,8 @@ enum class ScanEnd { complete, cut_short, table_full };
 uint16_t filelimit();
 uint16_t subdirlimit();
 uint16_t disklimit();
-// Formats "Reached limit of %d <what>" with `limit` and shows it as an error.
-void limitmsg(uint16_t limit, const char* what);
+// Formats "Reached limit of %d <what>" with `limit` and shows it as an
+// error; the text shown, good until the next message.
+const char* limitmsg(uint16_t limit, const char* what);
 // Shows "Almost out of memory, directory partially processed" as an error.
 void lowmemmsg();

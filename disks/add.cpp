@@ -190,7 +190,7 @@ Step findreplaced(const char* name, uint16_t& replaced) {
 // flag taken from what was recorded (so a disk cut short by a limit still
 // gets true figures).
 ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host::FreeSpace& space,
-                   DiskBuilder& disk) {
+                   DiskBuilder& disk, const AddProgress& progress = {}) {
     diskrec& d = cat.disks[disk.disk()];
     std::memcpy(d.name, name, DISKNAME_LEN + 1);
     d.indexed = startdate_packed();
@@ -204,7 +204,7 @@ ScanEnd recorddisk(AddMode mode, const char* root, const char* name, const host:
         return ScanEnd::complete;
     }
     brkflag = 0;
-    CatalogueEntries entries(disk);
+    CatalogueEntries entries(disk, progress);
     ScanEnd end = dkmifl(root, entries);
     if ((!rooted || brkflag) && end == ScanEnd::complete) end = ScanEnd::cut_short;
     uint16_t files = 0;
@@ -300,7 +300,7 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
 
 }  // namespace
 
-Added addunattended(char letter, const char* name, std::string& why) {
+Added addunattended(char letter, const char* name, std::string& why, const AddProgress& progress) {
     host::Drive* drive = host::drive(letter);
     host::FreeSpace space;
     if (drive == nullptr || drive->probe(space) != host::DriveState::ready) {
@@ -308,9 +308,7 @@ Added addunattended(char letter, const char* name, std::string& why) {
         return Added::notready;
     }
     if (cat.nv >= disklimit() || cat.nf >= filelimit()) {
-        std::snprintf(msgbuf, sizeof msgbuf, "Reached limit of %d %s", cat.nv >= disklimit() ? cfg.maxdisks : cfg.maxfiles,
-                      cat.nv >= disklimit() ? "disks" : "files");
-        why = msgbuf;
+        why = cat.nv >= disklimit() ? limitmsg(cfg.maxdisks, "disks") : limitmsg(cfg.maxfiles, "files");
         return Added::full;
     }
     const char root[4] = {letter, ':', '\\', '\0'};
@@ -323,7 +321,7 @@ Added addunattended(char letter, const char* name, std::string& why) {
     for (uint16_t i = 0; i < cat.nv && replaced == NONE; ++i)
         if (std::memcmp(cat.disks[i].name, label, DISKNAME_LEN) == 0) replaced = i;
     DiskBuilder disk;
-    ScanEnd end = recorddisk(AddMode::disks, root, label, space, disk);
+    ScanEnd end = recorddisk(AddMode::disks, root, label, space, disk, progress);
     if (drive->read_failed()) {
         disk.rollback();
         why = "a sector of the disk could not be read";
@@ -333,7 +331,7 @@ Added addunattended(char letter, const char* name, std::string& why) {
         // Nothing of a disk that is not whole: a limit stops the run, and a
         // copy in the catalogue stays as it was.
         disk.rollback();
-        why = end == ScanEnd::table_full ? "a limit of the catalogue was reached" : "the disk could not be read whole";
+        why = end == ScanEnd::table_full ? disk.limitreached() : "the disk could not be read whole";
         return end == ScanEnd::table_full ? Added::full : Added::unreadable;
     }
     disk.commit();

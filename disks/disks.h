@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <string>
 
 #include "console/drivecheck.h"
@@ -44,17 +45,25 @@ public:
     ScanEnd subdir(const char*) override { return ScanEnd::complete; }
 };
 
+// Told now and then how many entries of the disk being added are in.
+using AddProgress = std::function<void(unsigned entries)>;
+
 // The files, their library members and the subdirectories, recorded for
-// the disk being built.
+// the disk being built; `progress` (when given) hears of each directory
+// and of every 256th file.
 class CatalogueEntries final : public EntrySink {
 public:
-    explicit CatalogueEntries(DiskBuilder& disk) : disk_(disk) {}
+    explicit CatalogueEntries(DiskBuilder& disk, AddProgress progress = {})
+        : disk_(disk), progress_(std::move(progress)) {}
     bool shows() const override { return false; }
     ScanEnd file(const host::DirEntry& entry, const std::string& name, const char* spec) override;
     ScanEnd subdir(const char* path) override;
 
 private:
+    void tell() const;
+
     DiskBuilder& disk_;
+    AddProgress progress_;
 };
 
 // One directory search: hands the files it finds to `sink`, or collects
@@ -83,9 +92,10 @@ void diskadd(AddMode mode);
 // drive `letter`, named by its label or else `name`, recorded whole; a disk
 // of that name in the catalogue is replaced and its comments move over, as
 // A does. `why` says what stopped it: a drive not ready (and why), a full
-// table (nothing of the disk is kept), a disk not read whole.
+// table (nothing of the disk is kept), a disk not read whole. `progress`
+// hears how far the disk has come.
 enum class Added { added, replaced, notready, full, unreadable };
-Added addunattended(char letter, const char* name, std::string& why);
+Added addunattended(char letter, const char* name, std::string& why, const AddProgress& progress = {});
 
 // Main-menu commands of this subsystem.
 void labelcmd();    // L: label the disk in the first indexing drive

@@ -187,6 +187,7 @@ ScanEnd CatalogueEntries::file(const host::DirEntry& entry, const std::string& n
     uint16_t index = 0;
     ScanEnd added = disk_.addfile(found, index);
     if (added != ScanEnd::complete) return added;
+    if (index % 256 == 0) tell();
     int row = libfind(found.ext);
     if (row < 0 || !cfg.libextract[row]) return ScanEnd::complete;
     std::string path = spec;
@@ -201,7 +202,12 @@ ScanEnd CatalogueEntries::file(const host::DirEntry& entry, const std::string& n
 ScanEnd CatalogueEntries::subdir(const char* path) {
     ScanEnd added = disk_.adddir(path);
     if (added == ScanEnd::cut_short) putmsg("Out of memory in routine dkmifl", 0);
+    tell();
     return added;
+}
+
+void CatalogueEntries::tell() const {
+    if (progress_) progress_(static_cast<unsigned>(cat.nf - disk_.firstfile()));
 }
 
 namespace {

@@ -350,4 +350,6 @@ void quiet_console() {
     set_console(&quiet);
 }
 
+bool errors_on_terminal() { return isatty(STDERR_FILENO) == 1; }
+
 }  // namespace host

@@ -53,6 +53,9 @@ void set_console(ConsoleBackend* backend);
 // Installs the back end of a run without a screen: output goes nowhere and
 // every wait for a key is answered at once, no to every question.
 void quiet_console();
+// True when standard error is a terminal, where a run without a screen may
+// keep a progress line.
+bool errors_on_terminal();
 // Where the break handler writes: SIGINT sets *flag to 1 from then on.
 void set_break_flag(volatile uint16_t* flag);
 // True when the user asked to break off: the break flag is up, or a

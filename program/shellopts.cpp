@@ -5,6 +5,7 @@
 // UTF-8, so no byte of a disk reaches the terminal as a control character.
 #include "program/shellopts.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -389,6 +390,46 @@ bool loadtarget(const std::string& to) {
     return false;
 }
 
+// A file name found by a pattern as a terminal may show it: a control
+// byte in it is a '?', never a command to the terminal.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+// The line on a terminal's standard error that shows the disk being read
+// and its entries so far, drawn at most ten times a second and wiped
+// before any message and at the end.
+class ProgressLine {
+public:
+    ProgressLine() : shown_(host::errors_on_terminal()) {}
+    ~ProgressLine() { wipe(); }
+    // What drive A is reading now.
+    AddProgress disk(const std::string& source) {
+        if (!shown_) return {};
+        return [this, shown = printable(source)](unsigned entries) {
+            const auto now = std::chrono::steady_clock::now();
+            if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
+            last_ = now;
+            drawn_ = true;
+            std::fprintf(stderr, "\r\x1b[K%s: %u entries", shown.c_str(), entries);
+            std::fflush(stderr);
+        };
+    }
+    void wipe() {
+        if (!drawn_) return;
+        std::fputs("\r\x1b[K", stderr);
+        std::fflush(stderr);
+        drawn_ = false;
+    }
+
+private:
+    bool shown_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
 int addsources(const Request& r) {
     host::quiet_console();
     startnow();   // the date the disks are indexed on
@@ -403,20 +444,22 @@ int addsources(const Request& r) {
     if (!loadtarget(r.to)) return 2;
     int status = 0;
     bool added = false, stop = false;
+    ProgressLine progress;
     for (const std::string& given : r.sources) {
         std::vector<std::string> sources{given};
         if (given.find_first_of("*?") != std::string::npos) sources = host::pattern_sources(given);
         for (const std::string& source : sources) {
             host::map_drive(SOURCE_DRIVE, source);
             std::string why;
-            Added a = addunattended(SOURCE_DRIVE, sourcename(source).c_str(), why);
+            Added a = addunattended(SOURCE_DRIVE, sourcename(source).c_str(), why, progress.disk(source));
+            progress.wipe();
             if (a == Added::added || a == Added::replaced) {
                 added = true;
                 continue;
             }
             // A drive not ready says what its source is itself.
-            if (a == Added::notready) std::fprintf(stderr, "diskomat: %s\n", why.c_str());
-            else std::fprintf(stderr, "diskomat: %s: %s\n", source.c_str(), why.c_str());
+            if (a == Added::notready) std::fprintf(stderr, "diskomat: %s\n", printable(why).c_str());
+            else std::fprintf(stderr, "diskomat: %s: %s\n", printable(source).c_str(), why.c_str());
             if (a == Added::full) {
                 status = 1;
                 stop = true;

@@ -22,7 +22,7 @@ void write_default_config(const std::string& dir, unsigned mode, unsigned rows) 
     write_config(dir, PageLayout{}, mode, rows);
 }
 
-void write_config(const std::string& dir, const PageLayout& page, unsigned mode, unsigned rows) {
+void write_config(const std::string& dir, const PageLayout& page, unsigned mode, unsigned rows, unsigned maxfiles) {
     unsigned segment = mode == 2 ? 0xB800 : mode == 1 ? 0xB000 : 0;
     std::string f = "DKMconfig\nAA";
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -32,7 +32,7 @@ void write_config(const std::string& dir, const PageLayout& page, unsigned mode,
     }
     f += "NNNYNYNNYNNYYYYYYYYY";   // snow .. prcategory
     f += "NNNNNNNNNN";             // no library type read
-    for (unsigned v : {3000u, 300u, 600u, page.prwidth, page.pagelines, 0u, page.lmargin, segment, mode, rows, 80u})
+    for (unsigned v : {maxfiles, 300u, 600u, page.prwidth, page.pagelines, 0u, page.lmargin, segment, mode, rows, 80u})
         put16(f, v);
     for (int i = 0; i < 10; ++i) put16(f, 0);
     for (unsigned v : {0u, 1u, 0u, 0u, 7u, 7u, 0u, 0u, 0u, 0u, 7u, 0u}) put16(f, v);

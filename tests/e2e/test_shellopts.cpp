@@ -165,6 +165,38 @@ TEST_F(ShellOptions, AddingFromTheShellGivesTheCatalogueThatAGives) {
     EXPECT_EQ(run_capture("cd '" + d + "' && '" + diskomat_path() + "' --volumes MORE.DIR | cut -d' ' -f1"), "GAMES\n");
 }
 
+// A limit reached in the third disk: its message, status 1, and the
+// catalogue holds the two disks before it just as adding those two alone
+// makes it.
+TEST_F(ShellOptions, AddingStopsAtALimitAndSavesTheDisksBeforeIt) {
+    const std::string d = dir_->path();
+    ASSERT_EQ(run_capture("cd '" + d + "' && mkdir -p limit && rm -f CUT.DIR TWO.DIR && echo ok"), "ok\n");
+    write_config(d + "/limit", PageLayout{}, 0, 25, 25);
+    const std::string add = "cd '" + d + "' && DKMTESTCLOCK='2024-05-06 07:08:09' " +
+                            "DKMICNF=limit/DISKOMAT.CNF '" + diskomat_path() + "' --add ";
+    std::string status = run_capture(add + "'imgs/*.img' --to CUT.DIR </dev/null 2>err.txt; echo $?");
+    EXPECT_EQ(status, "1\n");
+    EXPECT_EQ(slurp(d + "/err.txt"), "diskomat: imgs/utils.img: Reached limit of 25 files\n");
+    status = run_capture(add + "imgs/blank.img imgs/games.img --to TWO.DIR </dev/null 2>err.txt; echo $?");
+    EXPECT_EQ(status, "0\n") << slurp(d + "/err.txt");
+    EXPECT_EQ(slurp(d + "/CUT.DIR"), slurp(d + "/TWO.DIR"));
+    EXPECT_EQ(run_capture("cd '" + d + "' && '" + diskomat_path() + "' --volumes CUT.DIR | cut -d' ' -f1"),
+              "BLANK\nGAMES\n");
+}
+
+// On a terminal a progress line names the source being read, and is wiped
+// before the prompt comes back; on a file (above) there is none.
+TEST_F(ShellOptions, AddingShowsProgressOnATerminalOnly) {
+    const std::string d = dir_->path();
+    std::string shown = run_capture("cd '" + d + "' && rm -f SHOWN.DIR && script -qec \"DKMICNF=DISKOMAT.CNF '" +
+                                    diskomat_path() + "' --add imgs/games.img --to SHOWN.DIR\" /dev/null");
+    EXPECT_NE(shown.find("\r\x1b[Kimgs/games.img: "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" entries"), std::string::npos) << shown;
+    const std::string wiped = "\r\x1b[K";
+    ASSERT_GE(shown.size(), wiped.size());
+    EXPECT_EQ(shown.substr(shown.size() - wiped.size()), wiped);
+}
+
 TEST_F(ShellOptions, UsageErrorsEndWithStatusTwo) {
     for (const char* args : {"--find", "--volumes --bogus"}) {
         SCOPED_TRACE(args);
