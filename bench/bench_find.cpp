@@ -44,8 +44,11 @@ int main() {
     find += "q";
     write(dir / "find.keys", find + "\x11");
 
+    // grep's output goes to a file: told /dev/null, GNU grep stops at the
+    // first match and does not do the work.
     std::string program = shelf::program(dir);
-    shelf::Compared f = shelf::compare(program + "find.keys", "grep '|' '" + (dir / "dump.txt").string() + "' >/dev/null");
+    shelf::Compared f =
+        shelf::compare(program + "find.keys", "grep '|' '" + (dir / "dump.txt").string() + "' >'" + (dir / "grep.out").string() + "'");
 
     // From the shell: --find over 100 such catalogues, next to grep -F over
     // one dump of them all; --export of one, next to cat of its dump.
@@ -59,8 +62,9 @@ int main() {
     std::system((dumps + " > dump100.txt").c_str());
     const std::string here = "cd '" + dir.string() + "' && ";
     const std::string shell = here + "'" + DKM_BINARY_DIR + "/diskomat' ";
-    shelf::Compared many = shelf::compare(shell + "--find '*.C'" + hundred + " >/dev/null", here + "grep -F '|C|' dump100.txt >/dev/null");
-    shelf::Compared exported = shelf::compare(shell + "--export BENCH.DIR >/dev/null", here + "cat dump.txt >/dev/null");
+    shelf::Compared many =
+        shelf::compare(shell + "--find '*.C'" + hundred + " >found.out", here + "grep -F '|C|' dump100.txt >grep.out");
+    shelf::Compared exported = shelf::compare(shell + "--export BENCH.DIR >found.out", here + "cat dump.txt >grep.out");
 
     // Every entry sorted by extension, then name.
     selection.nsel = cat.nf;
