@@ -310,11 +310,10 @@ void putentry(Output& out, const std::string& catalogue, uint16_t index) {
             {"size"});
 }
 
-void putdisk(Output& out, const std::string& catalogue, uint16_t d) {
+// Disk `d`, with the comment of entry `note` (-1 for none).
+void putdisk(Output& out, const std::string& catalogue, uint16_t d, int32_t note) {
     const diskrec& disk = cat.disks[d];
-    const char* comment = nullptr;
-    for (uint16_t i = 0; i < cat.nf && comment == nullptr; ++i)
-        if (diskof(cat.files[i]) == d && ismarker(cat.files[i]) && cat.files[i].dir == 0) comment = cat.files[i].comment;
+    const char* comment = note < 0 ? nullptr : cat.files[note].comment;
     std::string name = utf8(disk.name, true);
     std::string text = name + " " + std::to_string(disk.free) + " " + std::to_string(disk.total) + " " +
                        std::to_string(disk.files) + " " + std::to_string(disk.subdirs) + " " + isodate(disk.indexed) +
@@ -519,7 +518,8 @@ bool shelloptions(int argc, char** argv, int& status) {
         }
         const std::string shown = name.substr(name.find_last_of('/') + 1);
         if (r.want == Want::volumes) {
-            for (uint16_t d = 0; d < cat.nv; ++d, found = true) putdisk(out, shown, d);
+            const std::vector<int32_t> notes = disknotes();
+            for (uint16_t d = 0; d < cat.nv; ++d, found = true) putdisk(out, shown, d, notes[d]);
             continue;
         }
         for (uint16_t i = 0; i < cat.nf; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/catalog.h"
 
@@ -24,3 +25,15 @@ inline const char* diskname(uint16_t index) {
 }
 // Directory markers have no name.
 inline bool nameless(const filerec& f) { return f.name[0] == '\0'; }
+// The entry whose comment and category stand for each disk (its root
+// marker's), -1 for none; one pass over the entries for all disks.
+inline std::vector<int32_t> disknotes() {
+    std::vector<int32_t> notes(cat.nv, -1);
+    for (uint16_t i = 0; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        if (nameless(f) && f.dir == 0 && !ismember(f) && diskof(f) < cat.nv &&
+            (f.comment != nullptr || f.category != nullptr))
+            notes[diskof(f)] = i;
+    }
+    return notes;
+}

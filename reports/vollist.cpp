@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/runstart.h"
+#include "reports/entries.h"
 #include "reports/layout.h"
 #include "reports/pages.h"
 #include "reports/reports.h"
@@ -44,19 +45,6 @@ bool askorder() {
             default: putmsg("Invalid sort option", MSG_NOWAIT);
         }
     }
-}
-
-// The entry whose comment and category stand for each disk (its root
-// marker's), -1 for none.
-std::vector<int32_t> disknotes() {
-    std::vector<int32_t> notes(cat.nv, -1);
-    for (uint16_t i = 0; i < cat.nf; ++i) {
-        const filerec& f = cat.files[i];
-        if (f.name[0] == '\0' && f.dir == 0 && !ismember(f) && diskof(f) < cat.nv &&
-            (f.comment != nullptr || f.category != nullptr))
-            notes[diskof(f)] = i;
-    }
-    return notes;
 }
 
 // A disk's comment and category, and whether each goes on a line of its own.
