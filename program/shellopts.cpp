@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,10 +133,14 @@ void addutf8(std::string& out, const char* text, bool trim = false) {
     size_t n = std::strlen(text);
     if (trim)
         while (n > 0 && text[n - 1] == ' ') --n;
-    for (size_t i = 0; i < n; ++i) {
-        auto b = static_cast<uint8_t>(text[i]);
-        if (b >= 0x20 && b < 0x7F) out += static_cast<char>(b);
-        else host::append_glyph(out, b);
+    // Plain ASCII, nearly all of a name, goes over a run at a time.
+    auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
+    for (size_t i = 0; i < n;) {
+        size_t run = i;
+        while (run < n && plain(text[run])) ++run;
+        out.append(text + i, run - i);
+        if (run < n) host::append_glyph(out, static_cast<uint8_t>(text[run++]));
+        i = run;
     }
 }
 
@@ -204,7 +209,8 @@ std::string isotime(uint16_t time) {
 class Stdout {
 public:
     ~Stdout() { flush(); }
-    void line(const std::string& text, const char* end = "\n") {
+    // `text`, then `end`: a line, or the first piece of one.
+    void write(const std::string& text, const char* end = "\n") {
         buffer_ += text;
         buffer_ += end;
         if (buffer_.size() >= (1u << 16)) flush();
@@ -230,9 +236,10 @@ public:
     // as numbers.
     template <typename Fields>
     void put(const std::string& catalogue, const std::string& text, Fields fields,
-             const std::vector<const char*>& numbers) {
+             std::initializer_list<const char*> numbers) {
         if (form_ == Form::text) {
-            standard_output.line(many_ ? catalogue + ": " + text : text);
+            if (many_) standard_output.write(catalogue, ": ");
+            standard_output.write(text);
             return;
         }
         const Record r = fields();
@@ -240,12 +247,12 @@ public:
             std::string line;
             if (!headed_) {
                 for (size_t i = 0; i < r.size(); ++i) line += std::string(i ? "," : "") + r[i].first;
-                standard_output.line(line, "\r\n");
+                standard_output.write(line, "\r\n");
                 headed_ = true;
                 line.clear();
             }
             for (size_t i = 0; i < r.size(); ++i) line += (i ? "," : "") + csvfield(r[i].second);
-            standard_output.line(line, "\r\n");
+            standard_output.write(line, "\r\n");
             return;
         }
         std::string line = "{";
@@ -255,7 +262,7 @@ public:
             line += std::string(i ? "," : "") + jsonstring(r[i].first) + ":" +
                     (number ? r[i].second : jsonstring(r[i].second));
         }
-        standard_output.line(line + "}");
+        standard_output.write(line + "}");
     }
 
 private:
@@ -264,11 +271,34 @@ private:
     bool headed_ = false;
 };
 
-// Where an entry stands: "\" for the root, else its directory and "\".
-std::string pathof(uint16_t index) {
-    const char* dir = dirpath(owndir(index));
-    return std::strcmp(dir, "Root") == 0 ? "\\" : utf8(dir) + "\\";
-}
+// The texts that many entries share, made once for each catalogue read:
+// every directory's path ("\" for the root, else the directory and "\")
+// and every disk's name, as the lines show them.
+class SharedTexts {
+public:
+    SharedTexts() {
+        paths_.reserve(cat.ns);
+        for (uint16_t d = 0; d < cat.ns; ++d) {
+            const char* dir = dirpath(d);
+            paths_.push_back(std::strcmp(dir, "Root") == 0 ? "\\" : utf8(dir) + "\\");
+        }
+        disks_.reserve(cat.nv);
+        for (uint16_t v = 0; v < cat.nv; ++v) disks_.push_back(utf8(cat.disks[v].name, true));
+    }
+    // Where entry `index` stands.
+    const std::string& path(uint16_t index) const {
+        const uint16_t dir = owndir(index);
+        return dir < paths_.size() ? paths_[dir] : root_;
+    }
+    const std::string& disk(uint16_t index) const {
+        const uint16_t v = diskof(cat.files[index]);
+        return v < disks_.size() ? disks_[v] : none_;
+    }
+
+private:
+    std::vector<std::string> paths_, disks_;
+    const std::string root_ = "\\", none_;
+};
 
 std::string archiveof(uint16_t index) {
     if (!ismember(cat.files[index])) return "";
@@ -276,14 +306,14 @@ std::string archiveof(uint16_t index) {
     return utf8(lib.name) + "." + utf8(lib.ext);
 }
 
-void putentry(Output& out, const std::string& catalogue, uint16_t index) {
+void putentry(Output& out, const std::string& catalogue, const SharedTexts& shared, uint16_t index) {
     const filerec& f = cat.files[index];
     // The plain line, built in one piece: a search may write thousands.
     std::string text;
     text.reserve(96);
-    addutf8(text, diskname(index), true);
+    text += shared.disk(index);
     text += ':';
-    text += pathof(index);
+    text += shared.path(index);
     addutf8(text, f.name);
     if (f.ext[0] != '\0') {
         text += '.';
@@ -296,8 +326,8 @@ void putentry(Output& out, const std::string& catalogue, uint16_t index) {
     out.put(catalogue, text,
             [&] {
                 return Record{{"catalogue", catalogue},
-                              {"disk", utf8(diskname(index), true)},
-                              {"path", pathof(index)},
+                              {"disk", shared.disk(index)},
+                              {"path", shared.path(index)},
                               {"name", utf8(f.name)},
                               {"extension", utf8(f.ext)},
                               {"archive", archiveof(index)},
@@ -522,6 +552,7 @@ bool shelloptions(int argc, char** argv, int& status) {
             for (uint16_t d = 0; d < cat.nv; ++d, found = true) putdisk(out, shown, d, notes[d]);
             continue;
         }
+        const SharedTexts shared;
         for (uint16_t i = 0; i < cat.nf; ++i) {
             const filerec& f = cat.files[i];
             if (nameless(f)) continue;
@@ -531,7 +562,7 @@ bool shelloptions(int argc, char** argv, int& status) {
                                                    wildmatch(word.c_str(), f.comment) ||
                                                    wildmatch(word.c_str(), f.category)));
             if (!take) continue;
-            putentry(out, shown, i);
+            putentry(out, shown, shared, i);
             found = true;
         }
     }
