@@ -65,7 +65,7 @@ void colordlg() {
     int lastrow = 2, c = 0, r = 0;
     if (con.mode != 1) {
         scrputs("Do you want color? ", 1);
-        con.colour = static_cast<uint16_t>(yesno(con.colour));
+        con.colour = static_cast<uint16_t>(yesno(offerof(con.colour)));
         scrcolors(1);
     }
     scrattr(Attr::normal);

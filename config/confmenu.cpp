@@ -141,7 +141,7 @@ uint16_t asknumber(const char* prompt, uint16_t current) {
 
 void askflag(const char* prompt, uint16_t& flag) {
     scrputs(prompt, 1);
-    flag = static_cast<uint16_t>(yesno(flag));
+    flag = static_cast<uint16_t>(yesno(offerof(flag)));
 }
 
 // A flag that only means something when `parent` is on: asked then, off
@@ -184,7 +184,7 @@ void asklibraries(char libdefault) {
                 scrputs("Extract from ", 1);
                 scrputs(libtypenames[i], 1);
                 scrputs(": ", 1);
-                cfg.libextract[i] = static_cast<uint16_t>(yesno(cfg.libextract[i]));
+                cfg.libextract[i] = static_cast<uint16_t>(yesno(offerof(cfg.libextract[i])));
             }
             break;
         }
@@ -237,7 +237,7 @@ void askscreen() {
         con.mode = 0;
         scrgoto(0, con.rows - 1, 1);
         scrputs("Want raw mode (faster screen I/O)? ", 1);
-        if (yesno(con.rawmode)) {
+        if (yesno(offerof(con.rawmode))) {
             con.rawmode = 1;
             conraw(RawMode::raw);
         } else {
@@ -269,14 +269,14 @@ void questions(char libdefault) {
     askflag("Start in expert mode (menu display off)? ", cfg.expert);
     askflag("PF key layout matching IBM PC? ", con.pfibm);
     scrputs("Do you want to change the exception list? ", 1);
-    if (yesno(0)) {
+    if (yesno(Offer::no)) {
         scrputs("Enter new exception list (one per line)\n", 1);
         freespecs(&cfg.exceptions);
         cfg.exceptions = GET_LIST();
     }
     askscreen();
     scrputs("Do you want to change the screen colors? ", 1);
-    if (yesno(0)) colordlg();
+    if (yesno(Offer::no)) colordlg();
 }
 
 // Brings the catalogue tables in line with the limits. False when they
@@ -286,7 +286,7 @@ bool fittables(ConfMode mode, Limits& remembered) {
     if (changed && cat.nv > 0 && mode != ConfMode::reload) {
         putmsg("Size limits cannot be changed with a database in core.\nDo you want to erase data in core? ",
                MSG_QUIET + MSG_NOWAIT);
-        if (!yesno(0)) {
+        if (!yesno(Offer::no)) {
             changed = false;
             cfg.maxfiles = remembered.files;
             cfg.maxdisks = remembered.disks;
@@ -325,7 +325,7 @@ bool finalaction(ConfMode mode) {
         return true;
     }
     scrputs("\nDo you want to save configuration info? ", 1);
-    if (yesno(0)) {
+    if (yesno(Offer::no)) {
         confname();
         if (!abortflag) putconf(cnfname);
     }
@@ -367,12 +367,12 @@ bool confmenu(ConfMode mode) {
             mode = ConfMode::options;
             char libdefault = showconf();
             scrputs("\nDo you want to make any changes or read in a configuration file? ", 1);
-            if (!yesno(0)) {
+            if (!yesno(Offer::no)) {
                 step = ENDSTEP;
                 continue;
             }
             scrputs("\nRead a configuration file? ", 1);
-            if (yesno(0)) {
+            if (yesno(Offer::no)) {
                 confname();
                 if (!abortflag) getconf(cnfname);
             } else {

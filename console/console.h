@@ -165,7 +165,14 @@ void conflush();
 void sizewarning();
 uint16_t getkey();
 uint8_t askkey(uint8_t dflt);
-int yesno(int dflt);
+// The answer RETURN gives to a Y/N question: yes, no, or none (RETURN is
+// then no answer).
+enum class Offer { no, yes, none };
+// A settings flag as the answer it offers: 1 yes, 0 no, any other value (a
+// damaged file) none.
+inline Offer offerof(unsigned flag) { return flag == 1 ? Offer::yes : flag == 0 ? Offer::no : Offer::none; }
+// Asks until Y or N is typed (RETURN types the offer); true for Y.
+bool yesno(Offer dflt);
 // True when a key is waiting (never blocks). A pending Ctrl-C found here is
 // taken and sets brkflag, as the DOS keyboard-status call does.
 bool keywaiting();

@@ -14,7 +14,7 @@ bool retrydrive(char letter) {
     std::snprintf(msgbuf, sizeof msgbuf, "Error reading drive %c:, is disk properly inserted?\n", letter);
     putmsg(msgbuf, MSG_NOWAIT);
     scrputs("Hit Y to retry, N to cancel operation: ", 1);
-    return yesno(2) != 0;
+    return yesno(Offer::none);
 }
 
 int chkdrive(const char* path) {

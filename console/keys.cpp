@@ -78,12 +78,12 @@ uint8_t askkey(uint8_t dflt) {
     return k;
 }
 
-int yesno(int dflt) {
-    uint8_t shown = dflt == 1 ? 'Y' : dflt == 0 ? 'N' : ' ';
+bool yesno(Offer dflt) {
+    uint8_t shown = dflt == Offer::yes ? 'Y' : dflt == Offer::no ? 'N' : ' ';
     for (;;) {
         uint8_t c = askkey(shown);
-        if (c == 'Y') return 1;
-        if (c == 'N') return 0;
+        if (c == 'Y') return true;
+        if (c == 'N') return false;
         scrputs("\nY or N answer required: ", 1);
     }
 }

@@ -205,7 +205,7 @@ void getdkm() {
     if (cat.unsaved && cat.nv != 0) {
         putmsg("\nDatabase has not been saved, reading will destroy the in-memory data.\nDo you want to do this (Y/N)? ",
                MSG_NOWAIT);
-        if (!yesno(0)) return;
+        if (!yesno(Offer::no)) return;
     }
     if (!cat.namegiven) {
         scrputs("\nName of input file (default ", 1);

@@ -77,7 +77,7 @@ OldFile oldfile(const char* name, const char* where) {
     scrputs(cfg.makebak ? " is not the database that was loaded, OK to overwrite it (Y/N)? "
                         : " already exists, OK to overwrite it (Y/N)? ",
             1);
-    if (yesno(-1)) return OldFile::overwrite;
+    if (yesno(Offer::none)) return OldFile::overwrite;
     putmsg("Database not saved", MSG_QUIET);
     return OldFile::keep;
 }

@@ -178,7 +178,7 @@ Step findreplaced(const char* name, uint16_t& replaced) {
     for (uint16_t i = 0; i < cat.nv; ++i) {
         if (std::memcmp(cat.disks[i].name, name, DISKNAME_LEN) != 0) continue;
         scrputs("This volume is already in the database, replace it (Y/N)? ", 1);
-        if (yesno(1) != 1) return Step::done;
+        if (!yesno(Offer::yes)) return Step::done;
         replaced = i;
         break;
     }

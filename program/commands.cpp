@@ -60,13 +60,13 @@ void showmenu() {
 }
 
 void quitcmd() {
-    int answer_default = 1;
+    Offer answer = Offer::yes;
     if (unsaved_data()) {
         putmsg("Warning: in-memory data has not been saved to disk\n", MSG_NOWAIT);
-        answer_default = 0;
+        answer = Offer::no;
     }
     putmsg("\nReturn to DOS (Y/N)? ", MSG_QUIET | MSG_NOWAIT);
-    if (yesno(answer_default) == 1) leave();
+    if (yesno(answer)) leave();
 }
 
 void quickquitcmd() {
@@ -95,7 +95,7 @@ void configandloadcmd() {
         putmsg("\nDatabase has not been saved, reading will destroy the in-memory data.\n"
                "Do you want to do this (Y/N)? ",
                MSG_NOWAIT);
-        if (yesno(0) != 1) return;
+        if (!yesno(Offer::no)) return;
     }
     // confname takes the answer into cnfname itself; null means ESC.
     if (confname() == nullptr) return;

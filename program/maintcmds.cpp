@@ -57,7 +57,7 @@ void removecmd() {
 void clearcmd() {
     if (cat.unsaved) putmsg("Warning: in-memory data has not been saved to disk\n", MSG_NOWAIT);
     scrputs("\nClear database in memory? ", 1);
-    if (yesno(cat.unsaved ? 0 : 1) == 1) {
+    if (yesno(cat.unsaved ? Offer::no : Offer::yes)) {
         freeall();
         initroot();
     }

@@ -102,7 +102,7 @@ bool date_is_sane() {
             1);
     scrbeep();
     scrputs("Do you want to continue (Y/N)? ", 1);
-    return yesno(0) == 1;
+    return yesno(Offer::no);
 }
 
 void default_names() { cat.dbname = startnames(); }

@@ -44,16 +44,16 @@ bool askexport() {
     if (key == KEY_ESC) return false;
     rep.separator = static_cast<char>(key);
     scrputs("Put quotes around all strings? ", 1);
-    rep.quoteall = yesno(0) == 1;
+    rep.quoteall = yesno(Offer::no);
     return true;
 }
 
 void diskfilequestions() {
     scrputs("Do you want headers in disk file? (Y/N) ", 1);
-    rep.headers = yesno(1) == 1;
+    rep.headers = yesno(Offer::yes);
     if (rep.lmargin > 0) {
         scrputs("Do you want left margin allowance in disk file? (Y/N) ", 1);
-        if (yesno(rep.headers ? 1 : 0) != 1) rep.lmargin = 0;
+        if (!yesno(rep.headers ? Offer::yes : Offer::no)) rep.lmargin = 0;
     }
 }
 
@@ -168,7 +168,7 @@ int askoverwrite(const char* name) {
     scrputs("File ", 1);
     scrfield(static_cast<int16_t>(std::strlen(name)), name, 1);
     scrputs(" already exists, OK to overwrite it (Y/N)? ", 1);
-    return yesno(2) == 1 ? 0 : 1;
+    return yesno(Offer::none) ? 0 : 1;
 }
 
 std::string exptext(const char* text, bool quoted) {

@@ -58,7 +58,7 @@ bool backupreport() {
 bool duplicatereport(bool unique) {
     if (selectfiles(ListChoice::ask) != 0) return false;
     scrputs("Require matching date and time before files are considered duplicates: ", 1);
-    bool matching = yesno(1) == 1;
+    bool matching = yesno(Offer::yes);
     presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_DATE, 1}, {KEY_SIZE, 1}, {KEY_DISK, 1}, {KEY_SUBDIR, 1}});
     sortfiles(ListChoice::reuse);
     dupcheck(unique, matching);

@@ -29,7 +29,7 @@ Head browsekey(const Pages& p, bool atend) {
             scrcr();
             screol(1);
             scrputs("Abort printing (Y/N)? ", 1);
-            if (yesno(2) == 1) return Head::end;
+            if (yesno(Offer::none)) return Head::end;
             brkflag = 0;
             return Head::again;
         }
@@ -96,7 +96,7 @@ bool abortasked(int row) {
         scrnewline(1);
     }
     scrputs("Abort printing (Y/N)? ", 1);
-    if (yesno(2) == 1) return true;
+    if (yesno(Offer::none)) return true;
     brkflag = 0;
     if (row >= 0) {
         scrgoto(0, row, 1);

@@ -196,7 +196,7 @@ void vollist(int quick) {
     std::vector<int32_t> notes;
     if (!quick) {
         scrputs("Print comments? (Y/N): ", 1);
-        if (yesno(0) == 1) notes = disknotes();
+        if (yesno(Offer::no)) notes = disknotes();
     }
     rep.pagelines = cfg.pagelines;
     rep.lmargin = cfg.lmargin;

@@ -188,12 +188,13 @@ TEST(Askkey, DefaultStandsUnderTheCursor) {
 
 TEST(Yesno, AsksUntilAnswered) {
     struct Case {
-        int dflt;
+        Offer dflt;
         std::string keys;
-        int result;
+        bool result;
         int questions;   // times "Y or N answer required" was shown
     } cases[] = {
-        {0, "\r", 0, 0}, {1, "\r", 1, 0}, {-1, "\r\rxy", 1, 3}, {-1, "n", 0, 0}, {1, "N", 0, 0}, {5, "q\rY", 1, 2},
+        {Offer::no, "\r", false, 0},          {Offer::yes, "\r", true, 0},  {Offer::none, "\r\rxy", true, 3},
+        {Offer::none, "n", false, 0},         {Offer::yes, "N", false, 0},  {offerof(5), "q\rY", true, 2},
     };
     for (const Case& c : cases) {
         testcon::start(0);
