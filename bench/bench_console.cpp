@@ -57,11 +57,11 @@ void BM_ModeZeroListing(benchmark::State& state) {
     NullTerminal terminal;
     host::set_console(&terminal);
     con = ConsoleState{};
-    scrclear(1);
+    scrclear(To::screen);
     const char line[] = "COMMAND  COM     25307 03-17-87 12:00:00 \fDOS330\t      \\UTIL\\ARCHIVE some comment";
     for (auto _ : state) {
-        scrputs(line, 1);
-        scrnewline(1);
+        scrputs(line, To::screen);
+        scrnewline(To::screen);
     }
     host::set_console(nullptr);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (sizeof line - 1)));

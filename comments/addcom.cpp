@@ -123,8 +123,8 @@ bool advance(Editor& e) {
     }
     scrattr(Attr::normal);
     scrclrlines(form::HELP_ROW, con.rows - 1);
-    scrputs("No more matching files, enter new filespec or ", 1);
-    scrline("ESC to abort", 1);
+    scrputs("No more matching files, enter new filespec or ", To::screen);
+    scrline("ESC to abort", To::screen);
     if (selectfiles(ListChoice::reuse) != 0 || sortfiles(ListChoice::reuse) != 0) return false;
     e.position = 0;
     e.direction = 1;
@@ -227,8 +227,8 @@ Next onkey(Editor& e, uint16_t key) {
 }
 
 void placecursor(const Editor& e) {
-    scrgoto(form::VALUE_COLUMN + static_cast<int>(e.edited().cursor), e.row(), 1);
-    scrcursor(1);
+    scrgoto(form::VALUE_COLUMN + static_cast<int>(e.edited().cursor), e.row(), To::screen);
+    scrcursor(To::screen);
 }
 
 // While a key is awaited, a screen the terminal lost comes back whole.

@@ -36,36 +36,36 @@ constexpr const char* OTHERKEYS[2][2] = {
 
 // Pads `text` with blanks to `width` columns.
 void padded(const char* text, int width) {
-    scrputs(text, 1);
+    scrputs(text, To::screen);
     int n = static_cast<int>(std::strlen(text));
-    if (n < width) scrspaces(static_cast<int16_t>(width - n), 1);
+    if (n < width) scrspaces(static_cast<int16_t>(width - n), To::screen);
 }
 
 void keyentry(int key, int item, int width) {
     char number[8];
     std::snprintf(number, sizeof number, "PF%2d", key);
-    scrputs(number, 1);
+    scrputs(number, To::screen);
     padded(KEYHELP[item], width);
 }
 
 void keyhelp() {
-    scrgoto(0, HELP_ROW, 1);
-    screol(1);
+    scrgoto(0, HELP_ROW, To::screen);
+    screol(To::screen);
     // On the IBM PC layout the keys count down two columns: the physical
     // keys PF1 and PF2 stand side by side and do copy and delete comment.
     for (int row = 0; row < 5; ++row) {
-        scrgoto(0, HELP_ROW + 1 + row, 1);
+        scrgoto(0, HELP_ROW + 1 + row, To::screen);
         int left = con.pfibm ? 2 * row + 1 : row + 1;
         int right = con.pfibm ? 2 * row + 2 : row + 6;
         keyentry(left, 2 * row, 36);
         keyentry(right, 2 * row + 1, 0);
-        screol(1);
+        screol(To::screen);
     }
     for (int row = 0; row < 2; ++row) {
-        scrgoto(0, HELP_ROW + 6 + row, 1);
+        scrgoto(0, HELP_ROW + 6 + row, To::screen);
         padded(OTHERKEYS[row][0], 40);
-        scrputs(OTHERKEYS[row][1], 1);
-        screol(1);
+        scrputs(OTHERKEYS[row][1], To::screen);
+        screol(To::screen);
     }
     scrclrlines(HELP_ROW + 8, HELP_LAST);
 }
@@ -76,9 +76,9 @@ void value(int column, int row, const char* text, size_t most) {
     size_t n = text != nullptr ? strnlen(text, most) : 0;
     std::memcpy(shown, text != nullptr ? text : "", n);
     shown[n] = '\0';
-    scrgoto(column, row, 1);
-    scrname(shown, 1);
-    screol(1);
+    scrgoto(column, row, To::screen);
+    scrname(shown, To::screen);
+    screol(To::screen);
 }
 
 }  // namespace
@@ -92,20 +92,20 @@ void drawhelp(bool macrotable) {
 
 void drawstatus(int direction, bool insert) {
     scrattr(Attr::status);
-    scrgoto(DIRECTION_COLUMN, con.rows - 1, 1);
-    scrputs(direction > 0 ? " Searching  forward " : " Searching backward ", 1);
-    scrgoto(INSERT_COLUMN, con.rows - 1, 1);
-    scrputs(insert ? " INSERT  ON " : " INSERT OFF ", 1);
+    scrgoto(DIRECTION_COLUMN, con.rows - 1, To::screen);
+    scrputs(direction > 0 ? " Searching  forward " : " Searching backward ", To::screen);
+    scrgoto(INSERT_COLUMN, con.rows - 1, To::screen);
+    scrputs(insert ? " INSERT  ON " : " INSERT OFF ", To::screen);
     scrattr(Attr::highlight);
 }
 
 void drawscreen(bool macrotable, int direction, bool insert) {
     scrattr(Attr::normal);
-    scrclear(1);
-    scrgoto(TITLE_COLUMN, 0, 1);
-    scrputs("Add comments menu\n\nDisk id:             File name:\nSubdirectory:\n", 1);
-    scrnewline(1);
-    scrputs("Copy buffer:\n\n\nCurrent file:\n\n\nNew comment:\n   category:", 1);
+    scrclear(To::screen);
+    scrgoto(TITLE_COLUMN, 0, To::screen);
+    scrputs("Add comments menu\n\nDisk id:             File name:\nSubdirectory:\n", To::screen);
+    scrnewline(To::screen);
+    scrputs("Copy buffer:\n\n\nCurrent file:\n\n\nNew comment:\n   category:", To::screen);
     drawhelp(macrotable);
     drawstatus(direction, insert);
 }
@@ -114,18 +114,18 @@ void drawtext(int column, int row, const char* text) { value(column, row, text, 
 
 void drawfile(uint16_t index, const char* copycomment, const char* copycategory) {
     scrattr(Attr::highlight);
-    scrgoto(WARNING_COLUMN, 0, 1);
+    scrgoto(WARNING_COLUMN, 0, To::screen);
     int32_t left = memleft();
     if (left < LOW_MEMORY) {
         std::snprintf(msgbuf, sizeof msgbuf, "Warning, only %ld bytes of core left", static_cast<long>(left));
-        scrputs(msgbuf, 1);
+        scrputs(msgbuf, To::screen);
     }
-    screol(1);
+    screol(To::screen);
 
     const filerec& f = cat.files[index];
     // The disk's name is followed by the file name's label on its row.
-    scrgoto(DISK_COLUMN, DISK_ROW, 1);
-    scrfield(DISKNAME_LEN, diskname(index), 1);
+    scrgoto(DISK_COLUMN, DISK_ROW, To::screen);
+    scrfield(DISKNAME_LEN, diskname(index), To::screen);
     char name[sizeof f.name + sizeof f.ext + 1];
     std::snprintf(name, sizeof name, "%s.%s", f.name, f.ext);
     value(NAME_COLUMN, DISK_ROW, name, sizeof name);

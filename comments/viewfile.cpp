@@ -31,13 +31,13 @@ bool staysondrive(const filerec& f, const std::string& below) {
 }
 
 void prompt(const char* text) {
-    scrgoto(PROMPT_COLUMN, PROMPT_ROW, 1);
-    scrputs(text, 1);
-    screol(1);
+    scrgoto(PROMPT_COLUMN, PROMPT_ROW, To::screen);
+    scrputs(text, To::screen);
+    screol(To::screen);
 }
 
 uint16_t waitkey() {
-    scrcursor(1);
+    scrcursor(To::screen);
     return getkey();
 }
 
@@ -51,8 +51,8 @@ void showline(char* line, int n) {
         if (c == '\t') line[i] = ' ';
         else if (c < 0x20 || c > 0x7E) line[i] = '.';
     }
-    scrputs(line, 1);
-    scrnewline(1);
+    scrputs(line, To::screen);
+    scrnewline(To::screen);
 }
 
 // The disk in the drive is the file's, or has no label to tell.
@@ -101,7 +101,7 @@ void viewfile(uint16_t index) {
     const filerec& f = cat.files[index];
     // What the drive check or the label lookup has to say goes into the
     // help area, which the form draws again afterwards.
-    scrgoto(0, form::HELP_ROW - 1, 1);
+    scrgoto(0, form::HELP_ROW - 1, To::screen);
     if (ismember(f)) {
         putmsg("Sorry, viewing member of library members not implemented", MSG_BOTTOM | MSG_QUIET);
         return;

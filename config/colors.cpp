@@ -20,40 +20,40 @@ const char* kindname(int row) { return kindnames[value(0, row) <= 3 ? value(0, r
 const char* colourname(int column, int row) { return colournames[value(column, row) <= 7 ? value(column, row) : 0]; }
 
 void fields(int row, bool background) {
-    scrfield(12, kindname(row), 1);
-    scrfield(12, colourname(1, row), 1);
-    if (background) scrfield(7, colourname(2, row), 1);
+    scrfield(12, kindname(row), To::screen);
+    scrfield(12, colourname(1, row), To::screen);
+    if (background) scrfield(7, colourname(2, row), To::screen);
 }
 
 // Draws the table; returns its last row.
 int draw() {
     bool colourmode = con.mode == 2;
     scrcolors(0);
-    scrgoto(0, 7, 1);
+    scrgoto(0, 7, To::screen);
     scrattr(Attr::normal);
-    scrputs("  Normal text", 1);
-    scrspaces(6, 1);
+    scrputs("  Normal text", To::screen);
+    scrspaces(6, To::screen);
     fields(0, true);
-    scrnewline(1);
+    scrnewline(To::screen);
     scrattr(Attr::highlight);
-    scrputs("  Highlights   ", 1);
+    scrputs("  Highlights   ", To::screen);
     scrattr(Attr::normal);
-    scrspaces(4, 1);
+    scrspaces(4, To::screen);
     fields(1, true);
-    scrnewline(1);
+    scrnewline(To::screen);
     scrattr(Attr::status);
-    scrputs("  Status info  ", 1);
+    scrputs("  Status info  ", To::screen);
     scrattr(Attr::normal);
-    scrspaces(4, 1);
+    scrspaces(4, To::screen);
     fields(2, true);
     if (!colourmode) return 2;
     // The border knows no blinking.
     if (value(0, 3) == 3) value(0, 3) = 1;
     if (value(0, 3) == 2) value(0, 3) = 0;
-    scrnewline(1);
+    scrnewline(To::screen);
     scrattr(Attr::normal);
-    scrputs("  Border color ", 1);
-    scrspaces(4, 1);
+    scrputs("  Border color ", To::screen);
+    scrspaces(4, To::screen);
     fields(3, false);
     scrcga(con.displayon, static_cast<uint8_t>(attrbyte(3) + 0x30));
     return 3;
@@ -64,27 +64,27 @@ int draw() {
 void colordlg() {
     int lastrow = 2, c = 0, r = 0;
     if (con.mode != 1) {
-        scrputs("Do you want color? ", 1);
+        scrputs("Do you want color? ", To::screen);
         con.colour = static_cast<uint16_t>(yesno(offerof(con.colour)));
         scrcolors(1);
     }
     scrattr(Attr::normal);
-    scrclear(1);
+    scrclear(To::screen);
     scrline("Use + and - keys to cycle forward and backward through colors,\n"
             "cursor arrow keys to select which item is to be changed, and ENTER\n"
             "when done.  On a monochrome system, blue on black will give underline.",
-            1);
-    scrgoto(19, 5, 1);
-    scrline("Attribute   Foreground  Background", 1);
+            To::screen);
+    scrgoto(19, 5, To::screen);
+    scrline("Attribute   Foreground  Background", To::screen);
     lastrow = draw();
     for (;;) {
-        scrgoto(19 + 12 * c, 7 + r, 1);
-        scrcursor(1);
+        scrgoto(19 + 12 * c, 7 + r, To::screen);
+        scrcursor(To::screen);
         uint16_t key = getkey();
         if ((key & 0xFF) != 0) key &= 0xFF;
         switch (key) {
         case KEY_ENTER:
-            scrgoto(0, 12, 1);
+            scrgoto(0, 12, To::screen);
             return;
         case '+':
             value(c, r) = value(c, r) >= largest(c) ? 0 : value(c, r) + 1;

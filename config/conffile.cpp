@@ -188,7 +188,7 @@ void putline(std::string& out, const char* text) {
 void failedread(const char* name) {
     con.mode = con.startmode;
     con.segment = con.startsegment;
-    scrclear(1);
+    scrclear(To::screen);
     std::snprintf(msgbuf, sizeof msgbuf, "\nError reading configuration file %s", name);
     putmsg(msgbuf, MSG_NOWAIT);
     putmsg("possibly created by a previous version of DISKOMAT?", MSG_QUIET);
@@ -240,9 +240,9 @@ int getconf(const char* name) {
         failedread(name);
         return 1;
     }
-    scrclear(1);
-    scrputs("Configuration initialized from file ", 1);
-    scrline(name, 1);
+    scrclear(To::screen);
+    scrputs("Configuration initialized from file ", To::screen);
+    scrline(name, To::screen);
     return 0;
 }
 

@@ -27,71 +27,71 @@ bool samelimits(const Limits& a, const Limits& b) {
     return a.files == b.files && a.disks == b.disks && a.subdirs == b.subdirs;
 }
 
-void number(uint32_t value, int width) { scrlong(static_cast<int32_t>(value), width, 1); }
+void number(uint32_t value, int width) { scrlong(static_cast<int32_t>(value), width, To::screen); }
 
-void either(uint16_t flag, const char* yes, const char* no) { scrputs(flag ? yes : no, 1); }
+void either(uint16_t flag, const char* yes, const char* no) { scrputs(flag ? yes : no, To::screen); }
 
 // Shows the configuration; returns the default answer for the library
 // question.
 char showconf() {
-    scrputs("Current configuration info:\n", 1);
-    scrputs("  Disks to be indexed will be read alternately from drive(s) ", 1);
-    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
-    scrputs(" and ", 1);
-    scrputc(static_cast<uint8_t>(idrive.root[1][0]), 1);
-    scrputs("\n  Limit of ", 1);
+    scrputs("Current configuration info:\n", To::screen);
+    scrputs("  Disks to be indexed will be read alternately from drive(s) ", To::screen);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), To::screen);
+    scrputs(" and ", To::screen);
+    scrputc(static_cast<uint8_t>(idrive.root[1][0]), To::screen);
+    scrputs("\n  Limit of ", To::screen);
     number(cfg.maxfiles, 6);
-    scrline(" files", 1);
+    scrline(" files", To::screen);
     number(cfg.maxsubdirs, 17);
-    scrline(" subdirectories", 1);
+    scrline(" subdirectories", To::screen);
     number(cfg.maxdisks, 17);
-    scrline(" disks", 1);
+    scrline(" disks", To::screen);
 
-    scrputs("  Library information extracted from: ", 1);
+    scrputs("  Library information extracted from: ", To::screen);
     int extracted = 0;
     for (int i = 0; i < NLIBTYPES; ++i) {
         if (!cfg.libextract[i]) continue;
-        scrfield(4, libtypenames[i], 1);
+        scrfield(4, libtypenames[i], To::screen);
         ++extracted;
     }
     char libdefault = 'S';
     if (extracted == NLIBTYPES) {
-        scrputs("(all)", 1);
+        scrputs("(all)", To::screen);
         libdefault = 'A';
     } else if (extracted == 0) {
-        scrputs("none", 1);
+        scrputs("none", To::screen);
         libdefault = 'N';
     }
     if (extracted != 0)
         either(cfg.libcomments, "\n  Comments will be extracted from library files",
                "\n  Comments will not be extracted from library files");
-    scrnewline(1);
+    scrnewline(To::screen);
 
     either(cfg.makebak, "  .BAK files will be created if necessary\n", "  .BAK files will not be created\n");
-    scrputs("  Printer is ", 1);
+    scrputs("  Printer is ", To::screen);
     number(cfg.prwidth, 0);
-    scrputs(" columns wide with ", 1);
+    scrputs(" columns wide with ", To::screen);
     number(cfg.pagelines, 0);
-    scrputs(" printable lines per page\n", 1);
-    scrputs("  Allow ", 1);
+    scrputs(" printable lines per page\n", To::screen);
+    scrputs("  Allow ", To::screen);
     number(cfg.lmargin, 0);
-    scrputs(" columns for left margin\n", 1);
+    scrputs(" columns for left margin\n", To::screen);
     if (con.mode != 0) {
-        scrputs("  Screen I/O uses direct video writes\n", 1);
+        scrputs("  Screen I/O uses direct video writes\n", To::screen);
     } else {
-        scrputs("  Screen I/O uses DOS calls", 1);
-        if (con.rawmode) scrputs(" (raw mode)", 1);
-        scrnewline(1);
+        scrputs("  Screen I/O uses DOS calls", To::screen);
+        if (con.rawmode) scrputs(" (raw mode)", To::screen);
+        scrnewline(To::screen);
     }
     if (cfg.oneline) {
-        scrputs("  All information will be printed on one line if possible\n", 1);
-        if (cfg.truncate) scrputs("  Long lines will be truncated\n", 1);
+        scrputs("  All information will be printed on one line if possible\n", To::screen);
+        if (cfg.truncate) scrputs("  Long lines will be truncated\n", To::screen);
     } else {
-        scrputs("  Comments and categories, if printed, will be on separate lines\n", 1);
+        scrputs("  Comments and categories, if printed, will be on separate lines\n", To::screen);
     }
 
-    scrputs("  Information printed for each file:\n", 1);
-    scrputs("    Name", 1);
+    scrputs("  Information printed for each file:\n", To::screen);
+    scrputs("    Name", To::screen);
     const struct {
         uint16_t flag;
         const char* text;
@@ -103,44 +103,44 @@ char showconf() {
         {cfg.prcomment, ", comment"},   {cfg.prcategory, ", category"},
     };
     for (const auto& item : printed)
-        if (item.flag) scrputs(item.text, 1);
-    scrputs("\n  Dates are printed as ", 1);
-    scrputs(stylenames[cfg.datestyle <= 3 ? cfg.datestyle : 0], 1);
+        if (item.flag) scrputs(item.text, To::screen);
+    scrputs("\n  Dates are printed as ", To::screen);
+    scrputs(stylenames[cfg.datestyle <= 3 ? cfg.datestyle : 0], To::screen);
     either(cfg.pagepause, "\n  Printing will pause at page breaks\n", "\n  Printing will not pause at page breaks\n");
     either(cfg.expert, "  Menu display off (expert mode)\n", "  Menu display on (non-expert mode)\n");
     either(con.pfibm, "  PF key layout matches IBM PC\n", "  Alternate PF key layout\n");
-    scrputs("  Screen colors: Normal text \f Highlights ", 1);
+    scrputs("  Screen colors: Normal text \f Highlights ", To::screen);
     scrattr(Attr::status);
-    scrputs(" Status \n", 1);
+    scrputs(" Status \n", To::screen);
     scrattr(Attr::normal);
 
     if (cfg.exceptions == nullptr) {
-        scrputs("Exception list is empty\n", 1);
+        scrputs("Exception list is empty\n", To::screen);
     } else {
-        scrputs("  Exceptions list: ", 1);
+        scrputs("  Exceptions list: ", To::screen);
         int i = 0;
         for (const speclist* e = cfg.exceptions; e != nullptr; e = e->next, ++i) {
             if (i != 0 && i % 4 == 0) {
-                scrnewline(1);
-                scrspaces(19, 1);
+                scrnewline(To::screen);
+                scrspaces(19, To::screen);
             }
-            scrputs(e->name, 1);
-            scrputs(".", 1);
-            scrputs(e->ext, 1);
-            scrputs("  ", 1);
+            scrputs(e->name, To::screen);
+            scrputs(".", To::screen);
+            scrputs(e->ext, To::screen);
+            scrputs("  ", To::screen);
         }
-        scrnewline(1);
+        scrnewline(To::screen);
     }
     return libdefault;
 }
 
 uint16_t asknumber(const char* prompt, uint16_t current) {
-    scrputs(prompt, 1);
+    scrputs(prompt, To::screen);
     return static_cast<uint16_t>(getnum(current));   // the low 16 bits
 }
 
 void askflag(const char* prompt, uint16_t& flag) {
-    scrputs(prompt, 1);
+    scrputs(prompt, To::screen);
     flag = static_cast<uint16_t>(yesno(offerof(flag)));
 }
 
@@ -157,9 +157,9 @@ void asklimits() {
     uint16_t files = asknumber("Enter max number of files", cfg.maxfiles);
     if (files > LIMIT) {
         files = LIMIT;
-        scrputs("Limited to ", 1);
+        scrputs("Limited to ", To::screen);
         number(LIMIT, 0);
-        scrnewline(1);
+        scrnewline(To::screen);
     }
     // A table of no entries could not even hold a disk's root entry (nor
     // one disk).
@@ -173,7 +173,7 @@ void asklimits() {
 void asklibraries(char libdefault) {
     char answer = libdefault;
     for (;;) {
-        scrputs("Extract info from library files?  All, Selected, None: ", 1);
+        scrputs("Extract info from library files?  All, Selected, None: ", To::screen);
         answer = static_cast<char>(askkey(static_cast<uint8_t>(answer)));
         if (answer == 'A' || answer == 'N') {
             for (uint16_t& flag : cfg.libextract) flag = answer == 'A';
@@ -181,9 +181,9 @@ void asklibraries(char libdefault) {
         }
         if (answer == 'S') {
             for (int i = 0; i < NLIBTYPES; ++i) {
-                scrputs("Extract from ", 1);
-                scrputs(libtypenames[i], 1);
-                scrputs(": ", 1);
+                scrputs("Extract from ", To::screen);
+                scrputs(libtypenames[i], To::screen);
+                scrputs(": ", To::screen);
                 cfg.libextract[i] = static_cast<uint16_t>(yesno(offerof(cfg.libextract[i])));
             }
             break;
@@ -214,8 +214,8 @@ void askprinting() {
     for (;;) {
         for (int i = 0; i < 4; ++i) {
             static const char* const lead[4] = {"Date style, 0=", ", 1=", ", 2=", ", 3="};
-            scrputs(lead[i], 1);
-            scrputs(stylenames[i], 1);
+            scrputs(lead[i], To::screen);
+            scrputs(stylenames[i], To::screen);
         }
         int32_t style = getnum(cfg.datestyle);
         if (style >= 0 && style <= 3) {
@@ -230,13 +230,13 @@ void askscreen() {
     const uint8_t active = con.mode == 0 ? 'D' : con.mode == 1 ? 'M' : 'C';
     uint8_t answer;
     do {
-        scrputs("Screen I/O: D=Dos calls, M=Monochrome, C=Color graphics adaptor: ", 1);
+        scrputs("Screen I/O: D=Dos calls, M=Monochrome, C=Color graphics adaptor: ", To::screen);
         answer = askkey(active);
     } while (answer != 'D' && answer != 'M' && answer != 'C');
     if (answer == 'D') {
         con.mode = 0;
-        scrgoto(0, con.rows - 1, 1);
-        scrputs("Want raw mode (faster screen I/O)? ", 1);
+        scrgoto(0, con.rows - 1, To::screen);
+        scrputs("Want raw mode (faster screen I/O)? ", To::screen);
         if (yesno(offerof(con.rawmode))) {
             con.rawmode = 1;
             conraw(RawMode::raw);
@@ -268,14 +268,14 @@ void questions(char libdefault) {
     askprinting();
     askflag("Start in expert mode (menu display off)? ", cfg.expert);
     askflag("PF key layout matching IBM PC? ", con.pfibm);
-    scrputs("Do you want to change the exception list? ", 1);
+    scrputs("Do you want to change the exception list? ", To::screen);
     if (yesno(Offer::no)) {
-        scrputs("Enter new exception list (one per line)\n", 1);
+        scrputs("Enter new exception list (one per line)\n", To::screen);
         freespecs(&cfg.exceptions);
         cfg.exceptions = GET_LIST();
     }
     askscreen();
-    scrputs("Do you want to change the screen colors? ", 1);
+    scrputs("Do you want to change the screen colors? ", To::screen);
     if (yesno(Offer::no)) colordlg();
 }
 
@@ -305,7 +305,7 @@ bool fittables(ConfMode mode, Limits& remembered) {
     putmsg("Not enough memory.  Try again with smaller limits, ", MSG_NOLF + MSG_NOWAIT);
     putmsg("ESC to abort", MSG_NOWAIT);
     putmsg(" (back to DOS), any other key to continue: ", MSG_NOLF + MSG_NOWAIT);
-    scrcursor(1);
+    scrcursor(To::screen);
     if ((getkey() & 0xFF) == KEY_ESC) conexit(ExitReason::nomemory);
     return false;
 }
@@ -324,7 +324,7 @@ bool finalaction(ConfMode mode) {
         cat.unsaved = false;
         return true;
     }
-    scrputs("\nDo you want to save configuration info? ", 1);
+    scrputs("\nDo you want to save configuration info? ", To::screen);
     if (yesno(Offer::no)) {
         confname();
         if (!abortflag) putconf(cnfname);
@@ -363,23 +363,23 @@ bool confmenu(ConfMode mode) {
     }
     for (;;) {
         if (step == DISPLAY) {
-            if (mode == ConfMode::options) scrclear(1); else scrnewline(1);
+            if (mode == ConfMode::options) scrclear(To::screen); else scrnewline(To::screen);
             mode = ConfMode::options;
             char libdefault = showconf();
-            scrputs("\nDo you want to make any changes or read in a configuration file? ", 1);
+            scrputs("\nDo you want to make any changes or read in a configuration file? ", To::screen);
             if (!yesno(Offer::no)) {
                 step = ENDSTEP;
                 continue;
             }
-            scrputs("\nRead a configuration file? ", 1);
+            scrputs("\nRead a configuration file? ", To::screen);
             if (yesno(Offer::no)) {
                 confname();
                 if (!abortflag) getconf(cnfname);
             } else {
-                scrclear(1);
+                scrclear(To::screen);
                 questions(libdefault);
             }
-            scrclear(1);
+            scrclear(To::screen);
             continue;
         }
         if (step == ENDSTEP) {
@@ -395,9 +395,9 @@ bool confmenu(ConfMode mode) {
 }
 
 char* confname() {
-    scrputs("Enter configuration file name (default is ", 1);
-    scrputs(cnfname ? cnfname : "", 1);
-    scrputs("):\n", 1);
+    scrputs("Enter configuration file name (default is ", To::screen);
+    scrputs(cnfname ? cnfname : "", To::screen);
+    scrputs("):\n", To::screen);
     char* typed = getname(FILENAME_ROOM, 1);
     if (typed == nullptr) return abortflag ? nullptr : cnfname;
     char* merged = defname(typed, cnfname, "", true, false);

@@ -34,5 +34,5 @@ void confdefaults() {
     cfg.exceptions = newspec("COMMAND", "COM");
     setdrive(0, 'A');
     setdrive(1, 'A');
-    scrclear(1);
+    scrclear(To::screen);
 }

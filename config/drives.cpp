@@ -9,9 +9,9 @@ void getdrives() {
     for (int slot = 0; slot < 2; ++slot) {
         char& letter = slot == 0 ? cfg.drive1 : cfg.drive2;
         for (;;) {
-            scrputs("Enter ", 1);
-            scrputs(which[slot], 1);
-            scrputs(" disk drive to be used for diskette indexing? ", 1);
+            scrputs("Enter ", To::screen);
+            scrputs(which[slot], To::screen);
+            scrputs(" disk drive to be used for diskette indexing? ", To::screen);
             uint8_t key = askkey(static_cast<uint8_t>(letter));
             // Only a letter is kept: a refused key must not become the
             // default offered when the question comes again.
@@ -20,9 +20,9 @@ void getdrives() {
                 setdrive(slot, letter);
                 break;
             }
-            scrline("\nMust be a letter", 1);
+            scrline("\nMust be a letter", To::screen);
         }
     }
-    scrline("\nNote: this does not change the logged drive", 1);
-    scrline("(the drive used for Get/Write if not explicitly specified).", 1);
+    scrline("\nNote: this does not change the logged drive", To::screen);
+    scrline("(the drive used for Get/Write if not explicitly specified).", To::screen);
 }

@@ -22,7 +22,7 @@ char* startnames() {
     if (host::current_directory(cwd))
         current = strsave(cwd.c_str());
     else
-        scrputs("Unable to determine current working directory\n", 1);
+        scrputs("Unable to determine current working directory\n", To::screen);
     cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
     return defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
 }

@@ -4,9 +4,9 @@
 // tab off, in scrputs/scrline), the three attributes, putmsg, keys, the line
 // editor, the pager and the standard prompts, and the keyboard macros.
 //
-// Routines that take `toscreen` write to the console when it is nonzero and
-// to the report's writer (con.report) when it is zero: the console writes
-// no report itself, whoever opened the report sets the writer.
+// Routines that take a `To` write to the console (To::screen) or to the
+// report's writer, con.report (To::report): the console writes no report
+// itself, whoever opened the report sets the writer.
 //
 // The terminal itself lives in host/; this layer talks to it only through
 // the console back end of host/terminal.h.
@@ -60,7 +60,7 @@ struct ConsoleState {
     uint16_t colour = 0;          // colour setting
     uint16_t rawmode = 0;         // raw-mode setting
     uint16_t pfibm = 1;           // PF key layout matches IBM PC
-    // Where text for the report goes (toscreen 0); null: standard output,
+    // Where text for the report goes (To::report); null: standard output,
     // the terminal's.
     void (*report)(std::string_view text) = nullptr;
     uint8_t saveddevice = 0;      // device byte found before the first raw/cooked change
@@ -88,31 +88,34 @@ extern uint16_t abortflag;          // the last getname ended with ESC (or no me
 extern char msgbuf[512];            // messages are formatted here before putmsg
 extern uint16_t screenlines;        // the plain pager's line counter
 
+// Where a piece of output goes.
+enum class To : uint8_t { report, screen };
+
 // Screen output.
-void scrclear(int toscreen);
-void screol(int toscreen);
+void scrclear(To to);
+void screol(To to);
 void scrclrlines(int first, int last);
-void scrcursor(int toscreen);
+void scrcursor(To to);
 void scrcga(uint8_t modectl, uint8_t colorsel);
 void scrscroll(uint16_t n);
-void scrspaces(int16_t n, int toscreen);
-void scrputc(uint8_t c, int toscreen);
-void scrputs(const char* text, int toscreen);
-void scrline(const char* text, int toscreen);
+void scrspaces(int16_t n, To to);
+void scrputc(uint8_t c, To to);
+void scrputs(const char* text, To to);
+void scrline(const char* text, To to);
 // Text that came from a disk, an archive or a file (a label, a file or
 // member name, a path): on the screen every byte shows its code-page-437
 // glyph in every mode, control bytes included, and nothing in it is taken
 // as markup or a line end; the report stream gets the bytes as they are.
-void scrname(const char* text, int toscreen);
+void scrname(const char* text, To to);
 void scrputhl(const char* text);
-void scrfield(int16_t width, const char* text, int toscreen);
+void scrfield(int16_t width, const char* text, To to);
 void scrfieldhl(int16_t width, const char* text);
-void scrnewline(int toscreen);
+void scrnewline(To to);
 void scrcr();
-void scrgoto(int column, int row, int toscreen);
+void scrgoto(int column, int row, To to);
 void scrbeep();
-int scrlong(int32_t value, int width, int toscreen);
-int scrint(int16_t value, int width, int toscreen);
+int scrlong(int32_t value, int width, To to);
+int scrint(int16_t value, int width, To to);
 // The three attributes text is written in.
 enum class Attr { normal, highlight, status };
 void scrattr(Attr which);

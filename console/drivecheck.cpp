@@ -13,7 +13,7 @@
 bool retrydrive(char letter) {
     std::snprintf(msgbuf, sizeof msgbuf, "Error reading drive %c:, is disk properly inserted?\n", letter);
     putmsg(msgbuf, MSG_NOWAIT);
-    scrputs("Hit Y to retry, N to cancel operation: ", 1);
+    scrputs("Hit Y to retry, N to cancel operation: ", To::screen);
     return yesno(Offer::none);
 }
 
@@ -37,7 +37,7 @@ int chkdrive(const char* path) {
         std::string why = drive->why_not_ready();
         if (!why.empty()) {
             std::snprintf(msgbuf, sizeof msgbuf, "%c: is %s", letter, why.c_str());
-            scrline(msgbuf, 1);
+            scrline(msgbuf, To::screen);
         }
         if (!retrydrive(letter)) return 1;
     }

@@ -27,7 +27,7 @@ void sizewarning() {
     said = true;
     putmsg(msgbuf, MSG_QUIET);
     // Read and gone: the first screen starts on a clean one.
-    scrclear(1);
+    scrclear(To::screen);
 }
 
 namespace {
@@ -44,8 +44,8 @@ void screenlost() {
     int rows = 0, columns = 0;
     int bottom = con.rows;
     if (host::console().size(rows, columns) && rows < bottom) bottom = rows;
-    scrgoto(0, bottom - 1, 1);
-    scrnewline(1);
+    scrgoto(0, bottom - 1, To::screen);
+    scrnewline(To::screen);
 }
 
 }  // namespace
@@ -61,20 +61,20 @@ uint16_t getkey() {
 
 uint8_t askkey(uint8_t dflt) {
     if (dflt != 0xFF) {
-        scrputc(dflt, 1);
-        scrspaces(-1, 1);
+        scrputc(dflt, To::screen);
+        scrspaces(-1, To::screen);
     }
-    scrcursor(1);
+    scrcursor(To::screen);
     uint8_t k = host::upper(static_cast<uint8_t>(getkey() & 0xFF));
     if (k == KEY_ENTER) {
         if (dflt != 0xFF) k = dflt;
     } else if (k >= 0x20) {
-        scrputc(k, 1);
+        scrputc(k, To::screen);
     } else {
-        scrputc('^', 1);
-        scrputc(static_cast<uint8_t>(k + 0x40), 1);
+        scrputc('^', To::screen);
+        scrputc(static_cast<uint8_t>(k + 0x40), To::screen);
     }
-    scrnewline(1);
+    scrnewline(To::screen);
     return k;
 }
 
@@ -84,7 +84,7 @@ bool yesno(Offer dflt) {
         uint8_t c = askkey(shown);
         if (c == 'Y') return true;
         if (c == 'N') return false;
-        scrputs("\nY or N answer required: ", 1);
+        scrputs("\nY or N answer required: ", To::screen);
     }
 }
 

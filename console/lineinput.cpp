@@ -20,12 +20,12 @@ char* getname(uint16_t maxlen, int upcase) {
     char* t = text.get();
     size_t i = 0;
     while (i < maxlen) {
-        scrcursor(1);
+        scrcursor(To::screen);
         uint16_t key = getkey();
         uint8_t c = static_cast<uint8_t>(key & 0xFF);
         if (c == KEY_ESC) {
             abortflag = 1;
-            scrline("*** Command aborted ***", 1);
+            scrline("*** Command aborted ***", To::screen);
             return nullptr;
         }
         if (c == KEY_ENTER) break;
@@ -42,21 +42,21 @@ char* getname(uint16_t maxlen, int upcase) {
             t[i + n] = '\0';
             if (upcase)
                 for (size_t k = i; k < i + n; ++k) t[k] = static_cast<char>(host::upper(static_cast<uint8_t>(t[k])));
-            scrputs(t + i, 1);
-            screol(1);
+            scrputs(t + i, To::screen);
+            screol(To::screen);
             i += n;
             continue;
         }
         // The first key typed wipes what the caller showed after the cursor
         // (a default, say).
-        if (i == 0) screol(1);
+        if (i == 0) screol(To::screen);
         if (upcase) c = host::upper(c);
         if (c == KEY_BACKSPACE) {
             if (i > 0) {
                 t[--i] = '\0';
-                scrspaces(-1, 1);
-                scrputc(' ', 1);
-                scrspaces(-1, 1);
+                scrspaces(-1, To::screen);
+                scrputc(' ', To::screen);
+                scrspaces(-1, To::screen);
             }
             continue;
         }
@@ -66,18 +66,18 @@ char* getname(uint16_t maxlen, int upcase) {
         }
         t[i++] = static_cast<char>(c);
         t[i] = '\0';
-        scrputc(c, 1);
+        scrputc(c, To::screen);
     }
-    scrnewline(1);
+    scrnewline(To::screen);
     if (i == 0) return nullptr;
     return text.release();
 }
 
 int32_t getnum(int32_t dflt) {
     for (;;) {
-        scrputs(": ", 1);
-        int shown = scrlong(dflt, 0, 1);
-        scrspaces(static_cast<int16_t>(-shown), 1);
+        scrputs(": ", To::screen);
+        int shown = scrlong(dflt, 0, To::screen);
+        scrspaces(static_cast<int16_t>(-shown), To::screen);
         HeapText text(getname(10, 1));
         if (!text) return dflt;
         const char* p = text.get();

@@ -18,47 +18,47 @@ constexpr int QUESTION_ROW = 14;
 
 void editor(void (*changed_hook)()) {
     bool changed = false;
-    scrclear(1);
-    scrgoto(22, 0, 1);
+    scrclear(To::screen);
+    scrgoto(22, 0, To::screen);
     scrputhl("Keyboard macros (with ");
     scrputhl(MACROKEY);
     scrputhl(" key)");
-    scrgoto(0, TABLE_ROW, 1);
+    scrgoto(0, TABLE_ROW, To::screen);
     macroshow();
-    scrgoto(0, PROMPT_ROW, 1);
-    scrputs("Hit ", 1);
-    scrputs(MACROKEY, 1);
-    scrputs("+key to be changed, or any other to continue: ", 1);
+    scrgoto(0, PROMPT_ROW, To::screen);
+    scrputs("Hit ", To::screen);
+    scrputs(MACROKEY, To::screen);
+    scrputs("+key to be changed, or any other to continue: ", To::screen);
     for (;;) {
-        scrcursor(1);
+        scrcursor(To::screen);
         uint16_t key = getkey();
         int letter = (key & 0xFF) == 0 ? altletter(static_cast<uint8_t>(key >> 8)) : 0;
         if (letter == 0) break;
         int n = letter - 1;
-        scrgoto(0, QUESTION_ROW, 1);
-        scrputs("Enter string for ", 1);
-        scrputs(MACROKEY, 1);
-        scrputc('-', 1);
-        scrputc(static_cast<uint8_t>('A' + n), 1);
-        scrputs(": ", 1);
-        screol(1);
+        scrgoto(0, QUESTION_ROW, To::screen);
+        scrputs("Enter string for ", To::screen);
+        scrputs(MACROKEY, To::screen);
+        scrputc('-', To::screen);
+        scrputc(static_cast<uint8_t>('A' + n), To::screen);
+        scrputs(": ", To::screen);
+        screol(To::screen);
         char* text = getname(23, 0);
         if (text) {
             std::strncpy(macros[n], text, 22);
             macros[n][22] = '\0';
             dkmfree(text);
         } else if (abortflag) {
-            scrgoto(PROMPT_END, PROMPT_ROW, 1);
+            scrgoto(PROMPT_END, PROMPT_ROW, To::screen);
             continue;
         } else {
             macros[n][0] = '\0';
         }
         changed = true;
-        scrgoto(fieldcolumn(n), fieldrow(n) + TABLE_ROW, 1);
+        scrgoto(fieldcolumn(n), fieldrow(n) + TABLE_ROW, To::screen);
         scrfieldhl(22, macros[n]);
         scrclrlines(PROMPT_ROW + 1, con.rows);
-        scrgoto(PROMPT_END, PROMPT_ROW, 1);
-        screol(1);
+        scrgoto(PROMPT_END, PROMPT_ROW, To::screen);
+        screol(To::screen);
     }
     if (changed) {
         scrclrlines(QUESTION_ROW, QUESTION_ROW);
@@ -73,7 +73,7 @@ void kbmacros(MacroMode mode, void (*changed)()) {
     case MacroMode::preset: macropreset(); break;
     case MacroMode::edit: editor(changed); break;
     case MacroMode::table:
-        scrgoto(0, QUESTION_ROW, 1);
+        scrgoto(0, QUESTION_ROW, To::screen);
         macroshow();
         break;
     }

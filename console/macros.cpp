@@ -49,18 +49,18 @@ void macroshow() {
     for (int r = 0; r < 8; ++r) {
         for (int column = 0; column < 3; ++column) {
             int n = r + 9 * column;
-            scrputc(static_cast<uint8_t>('A' + n), 1);
-            scrputs(": ", 1);
+            scrputc(static_cast<uint8_t>('A' + n), To::screen);
+            scrputs(": ", To::screen);
             scrfieldhl(22, macros[n]);
-            if (column < 2) scrspaces(1, 1);
+            if (column < 2) scrspaces(1, To::screen);
         }
-        scrnewline(1);
+        scrnewline(To::screen);
     }
-    scrputs("I: ", 1);
+    scrputs("I: ", To::screen);
     scrfieldhl(22, macros['I' - 'A']);
-    scrputs(" R: ", 1);
+    scrputs(" R: ", To::screen);
     scrfieldhl(22, macros['R' - 'A']);
-    screol(1);
-    scrnewline(1);
-    screol(1);
+    screol(To::screen);
+    scrnewline(To::screen);
+    screol(To::screen);
 }

@@ -6,17 +6,17 @@
 void readyprinter() {
     putmsg("Ready printer", MSG_BOTTOM | MSG_QUIET);
     scrcr();
-    screol(1);
+    screol(To::screen);
 }
 
 void morepause() {
     putmsg("--More--", MSG_BOTTOM | MSG_QUIET);
-    scrclear(1);
+    scrclear(To::screen);
 }
 
 void anykeymenu() {
-    scrputs("Hit any key for main menu...", 1);
-    scrcursor(1);
+    scrputs("Hit any key for main menu...", To::screen);
+    scrcursor(To::screen);
     getkey();
 }
 

@@ -26,7 +26,7 @@ void conraw(RawMode how) {
     if (how == RawMode::raw) changed |= 0x20;
     if (how == RawMode::restore) changed = con.saveddevice;
     console_device = static_cast<uint16_t>(0x8000 | changed);
-    scrcursor(1);
+    scrcursor(To::screen);
 }
 
 void conrestore() {
@@ -37,6 +37,6 @@ void conrestore() {
     scrcolors(1);
     con.mode = mode;
     con.segment = segment;
-    scrclear(1);
+    scrclear(To::screen);
     host::console().release();
 }

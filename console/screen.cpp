@@ -58,8 +58,8 @@ uint16_t length16(const char* text) { return static_cast<uint16_t>(std::strlen(t
 
 }  // namespace
 
-void scrclear(int toscreen) {
-    if (!toscreen) return;
+void scrclear(To to) {
+    if (to == To::report) return;
     con.menuonscreen = 0;
     con.msgarea = 0;
     con.pos = 0;
@@ -74,8 +74,8 @@ void scrclear(int toscreen) {
     block_end();
 }
 
-void screol(int toscreen) {
-    if (!toscreen) return;
+void screol(To to) {
+    if (to == To::report) return;
     if (!directmode()) {
         AnsiOut().eraseline();
         return;
@@ -87,14 +87,14 @@ void screol(int toscreen) {
 
 void scrclrlines(int first, int last) {
     for (int r = first; r <= last && r < con.rows; ++r) {
-        scrgoto(0, r, 1);
-        screol(1);
+        scrgoto(0, r, To::screen);
+        screol(To::screen);
     }
-    scrgoto(0, first, 1);
+    scrgoto(0, first, To::screen);
 }
 
-void scrcursor(int toscreen) {
-    if (!toscreen || !directmode()) return;
+void scrcursor(To to) {
+    if (to == To::report || !directmode()) return;
     con.reg_cursor = static_cast<uint16_t>(con.pos / 2);
     screencells().cursor = con.reg_cursor;
 }
@@ -113,12 +113,12 @@ void scrscroll(uint16_t n) {
         con.pos = static_cast<uint16_t>(con.pos >= host::ROW_BYTES ? con.pos - host::ROW_BYTES : 0);
         con.menuonscreen = 0;
     }
-    scrcursor(1);
+    scrcursor(To::screen);
 }
 
-void scrspaces(int16_t n, int toscreen) {
+void scrspaces(int16_t n, To to) {
     if (n >= 0) {
-        if (!toscreen) {
+        if (to == To::report) {
             toreport(std::string(static_cast<size_t>(n), ' '));
         } else if (!directmode()) {
             AnsiOut().glyphs(std::string(static_cast<size_t>(n), ' '));
@@ -131,7 +131,7 @@ void scrspaces(int16_t n, int toscreen) {
         }
         return;
     }
-    if (!toscreen) return;
+    if (to == To::report) return;
     int back = -static_cast<int>(n);
     if (!directmode()) {
         AnsiOut out;
@@ -141,8 +141,8 @@ void scrspaces(int16_t n, int toscreen) {
     }
 }
 
-void scrputc(uint8_t c, int toscreen) {
-    if (!toscreen) {
+void scrputc(uint8_t c, To to) {
+    if (to == To::report) {
         char ch = static_cast<char>(c);
         toreport(std::string_view(&ch, 1));
     } else if (!directmode()) {
@@ -154,9 +154,9 @@ void scrputc(uint8_t c, int toscreen) {
     }
 }
 
-void scrputs(const char* text, int toscreen) {
+void scrputs(const char* text, To to) {
     if (text == nullptr) return;
-    if (!toscreen) {
+    if (to == To::report) {
         toreport(text);
         return;
     }
@@ -174,7 +174,7 @@ void scrputs(const char* text, int toscreen) {
     uint8_t attr = con.attr;
     for (const char* p = text; *p; ++p) {
         uint8_t c = static_cast<uint8_t>(*p);
-        if (c == '\n') scrnewline(1);
+        if (c == '\n') scrnewline(To::screen);
         else if (c == '\f') attr = con.highlight;
         else if (c == '\t') attr = con.attr;
         else store(c, attr);
@@ -182,9 +182,9 @@ void scrputs(const char* text, int toscreen) {
     host::console().touched();
 }
 
-void scrline(const char* text, int toscreen) {
-    scrputs(text, toscreen);
-    scrnewline(toscreen);
+void scrline(const char* text, To to) {
+    scrputs(text, to);
+    scrnewline(to);
 }
 
 namespace {
@@ -208,9 +208,9 @@ void cells(const char* text, bool highlight) {
 
 }  // namespace
 
-void scrname(const char* text, int toscreen) {
+void scrname(const char* text, To to) {
     if (text == nullptr) return;
-    if (!toscreen) toreport(text);
+    if (to == To::report) toreport(text);
     else cells(text, false);
 }
 
@@ -225,7 +225,7 @@ void scrputhl(const char* text) {
     }
     scrscroll(length16(text));
     for (const char* p = text; *p; ++p) {
-        if (*p == '\n') scrnewline(1);
+        if (*p == '\n') scrnewline(To::screen);
         else store(static_cast<uint8_t>(*p), con.highlight);
     }
     host::console().touched();
@@ -235,12 +235,12 @@ namespace {
 
 // The field writers; `highlight` writes the characters in the highlight
 // attribute, always on the console.
-void field(int16_t width, const char* text, int toscreen, bool highlight) {
+void field(int16_t width, const char* text, To to, bool highlight) {
     if (width <= 0) return;
     if (text == nullptr) text = "";
     int left = width;
     bool cut = false;
-    if (!toscreen) {
+    if (to == To::report) {
         size_t n = std::min<size_t>(std::strlen(text), static_cast<size_t>(left));
         cut = std::strlen(text) > n;
         toreport(std::string_view(text, n));
@@ -268,17 +268,17 @@ void field(int16_t width, const char* text, int toscreen, bool highlight) {
         host::console().touched();
     }
     // A text as long as the field or longer gets no blanks.
-    if (!cut) scrspaces(static_cast<int16_t>(left), toscreen);
+    if (!cut) scrspaces(static_cast<int16_t>(left), to);
 }
 
 }  // namespace
 
-void scrfield(int16_t width, const char* text, int toscreen) { field(width, text, toscreen, false); }
+void scrfield(int16_t width, const char* text, To to) { field(width, text, to, false); }
 
-void scrfieldhl(int16_t width, const char* text) { field(width, text, 1, true); }
+void scrfieldhl(int16_t width, const char* text) { field(width, text, To::screen, true); }
 
-void scrnewline(int toscreen) {
-    if (!toscreen) {
+void scrnewline(To to) {
+    if (to == To::report) {
         toreport("\n");
     } else if (!directmode()) {
         AnsiOut().newline();
@@ -293,8 +293,8 @@ void scrcr() {
     else con.pos = static_cast<uint16_t>(con.pos - con.pos % host::ROW_BYTES);
 }
 
-void scrgoto(int column, int row, int toscreen) {
-    if (!toscreen) return;
+void scrgoto(int column, int row, To to) {
+    if (to == To::report) return;
     if (directmode()) {
         con.pos = static_cast<uint16_t>(row * host::ROW_BYTES + column * 2);
         return;
@@ -304,17 +304,17 @@ void scrgoto(int column, int row, int toscreen) {
 
 void scrbeep() { host::console().bell(); }
 
-int scrlong(int32_t value, int width, int toscreen) {
+int scrlong(int32_t value, int width, To to) {
     // Formatted in a buffer of its own, so that a message being put together
     // in msgbuf survives a number written meanwhile.
     char number[16];
     int length = std::snprintf(number, sizeof number, "%ld", static_cast<long>(value));
-    if (width - length > 0) scrspaces(static_cast<int16_t>(width - length), toscreen);
-    scrputs(number, toscreen);
+    if (width - length > 0) scrspaces(static_cast<int16_t>(width - length), to);
+    scrputs(number, to);
     return length;
 }
 
-int scrint(int16_t value, int width, int toscreen) { return scrlong(value, width, toscreen); }
+int scrint(int16_t value, int width, To to) { return scrlong(value, width, to); }
 
 void scrattr(Attr which) {
     if (which != Attr::normal && which != Attr::highlight && which != Attr::status) return;
@@ -353,18 +353,18 @@ void scrcolors(int announce) {
 int putmsg(const char* text, int options) {
     con.msgarea = 1;
     if (!(options & MSG_QUIET)) scrbeep();
-    if (options & MSG_BOTTOM) scrgoto(0, con.rows - 1, 1);
-    else if (!(options & MSG_NOLF)) scrnewline(1);
+    if (options & MSG_BOTTOM) scrgoto(0, con.rows - 1, To::screen);
+    else if (!(options & MSG_NOLF)) scrnewline(To::screen);
     if (options & MSG_NAME) cells(text ? text : "", true);
     else scrputhl(text ? text : "");
-    screol(1);
+    screol(To::screen);
     if (options & MSG_NOWAIT) return 0;
     scrputhl(" - hit any key");
-    scrcursor(1);
+    scrcursor(To::screen);
     uint16_t key = getkey();
     if ((key & 0xFF) == 3) brkflag = 1;
     if (!(options & MSG_BOTTOM)) {
-        scrnewline(1);
+        scrnewline(To::screen);
         return 0;
     }
     return key & 0xFF;

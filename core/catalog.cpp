@@ -40,8 +40,8 @@ bool alloctabs(uint16_t maxfiles, uint16_t maxsubdirs, uint16_t maxdisks) {
 
 void freeall() {
     if (cat.nv != 0) {
-        scrputs("Freeing previously used space, may take a while for large database...", 1);
-        scrcursor(1);
+        scrputs("Freeing previously used space, may take a while for large database...", To::screen);
+        scrcursor(To::screen);
     }
     for (uint16_t i = 0; i < cat.ns; ++i) freestr(&cat.dirpath[i]);
     for (uint16_t i = 0; i < cat.nf; ++i) {
@@ -50,7 +50,7 @@ void freeall() {
     }
     bool announced = cat.nv != 0;
     cat.nf = cat.nv = cat.ns = 0;
-    if (announced) scrnewline(1);
+    if (announced) scrnewline(To::screen);
 }
 
 void freetabs() {

@@ -15,9 +15,9 @@ int finddisk(const char* name) {
 }
 
 void volumeline(const char* name, const char* word) {
-    scrputs("Volume ", 1);
-    scrfield(12, name, 1);
-    scrputs(word, 1);
+    scrputs("Volume ", To::screen);
+    scrfield(12, name, To::screen);
+    scrputs(word, To::screen);
 }
 
 namespace {
@@ -71,7 +71,7 @@ int deldisk(const char* name, const char* word) {
     if (found < 0) return 1;
     auto disk = static_cast<uint16_t>(found);
     volumeline(cat.disks[disk].name, word);
-    scrnewline(1);
+    scrnewline(To::screen);
     --cat.nv;
     for (uint16_t i = disk; i < cat.nv; ++i) cat.disks[i] = cat.disks[i + 1];
     removefiles(disk);

@@ -42,7 +42,7 @@ speclist* GET_LIST() {
     speclist* head = nullptr;
     speclist** tail = &head;
     for (;;) {
-        scrputs("Filespec: ", 1);
+        scrputs("Filespec: ", To::screen);
         char* typed = getname(13, 1);
         if (typed == nullptr) {
             // Enter ends the list; ESC (or no memory in the line editor)

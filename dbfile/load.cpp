@@ -208,12 +208,12 @@ void getdkm() {
         if (!yesno(Offer::no)) return;
     }
     if (!cat.namegiven) {
-        scrputs("\nName of input file (default ", 1);
-        scrputs(cat.dbname, 1);
-        scrputs("), ", 1);
-        scrputs("ESC to abort", 1);
-        scrputs(":", 1);
-        scrnewline(1);
+        scrputs("\nName of input file (default ", To::screen);
+        scrputs(cat.dbname, To::screen);
+        scrputs("), ", To::screen);
+        scrputs("ESC to abort", To::screen);
+        scrputs(":", To::screen);
+        scrnewline(To::screen);
         char* typed = getname(FILENAME_ROOM, 1);
         if (typed == nullptr && abortflag) return;
         if (!takedbname(typed)) {
@@ -240,8 +240,8 @@ void getdkm() {
     }
     dbf::DbIn in(*file, buffer.bytes, dbf::READBUF_BYTES);
     std::snprintf(msgbuf, sizeof msgbuf, "\nLoading from %s...", cat.dbname);
-    scrputs(msgbuf, 1);
-    scrcursor(1);
+    scrputs(msgbuf, To::screen);
+    scrcursor(To::screen);
 
     LoadReport report;
     LoadStatus status = dbread(in, report);
@@ -250,7 +250,7 @@ void getdkm() {
         return;
     }
     rememberdbfile(cat.dbname);
-    scrputs("\n\nReady", 1);
+    scrputs("\n\nReady", To::screen);
     cat.unsaved = false;
     cat.dbnamed = true;
 }

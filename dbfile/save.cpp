@@ -39,12 +39,12 @@ bool makebackup(const char* name, const char* bak) {
         return false;
     }
     if (hadbak) {
-        scrputs("Erasing old .BAK file", 1);
-        scrnewline(1);
+        scrputs("Erasing old .BAK file", To::screen);
+        scrnewline(To::screen);
     }
-    scrputs("Old file renamed ", 1);
-    scrputs(bak, 1);
-    scrnewline(1);
+    scrputs("Old file renamed ", To::screen);
+    scrputs(bak, To::screen);
+    scrnewline(To::screen);
     return true;
 }
 
@@ -73,10 +73,10 @@ enum class OldFile { none, backup, overwrite, keep };
 OldFile oldfile(const char* name, const char* where) {
     if (!host::file_exists(name)) return OldFile::none;
     if (cfg.makebak && knowndbfile(where)) return OldFile::backup;
-    scrputs(name, 1);
+    scrputs(name, To::screen);
     scrputs(cfg.makebak ? " is not the database that was loaded, OK to overwrite it (Y/N)? "
                         : " already exists, OK to overwrite it (Y/N)? ",
-            1);
+            To::screen);
     if (yesno(Offer::none)) return OldFile::overwrite;
     putmsg("Database not saved", MSG_QUIET);
     return OldFile::keep;
@@ -88,8 +88,8 @@ bool writefile(const char* name, const char* where, const char* bak, OldFile old
     auto between = [&](bool written) {
         if (written && old == OldFile::backup && !makebackup(where, bak)) return false;
         std::snprintf(msgbuf, sizeof msgbuf, "\nSaving to file %s...", name);
-        scrputs(msgbuf, 1);
-        scrcursor(1);
+        scrputs(msgbuf, To::screen);
+        scrcursor(To::screen);
         return true;
     };
     switch (dbsave(where, between)) {
@@ -120,10 +120,10 @@ Saved dbsave(const char* where, const std::function<bool(bool written)>& between
 }
 
 void putdkm() {
-    scrputs("\nName of output file (default ", 1);
-    scrputs(cat.dbname, 1);
-    scrputs("):", 1);
-    scrnewline(1);
+    scrputs("\nName of output file (default ", To::screen);
+    scrputs(cat.dbname, To::screen);
+    scrputs("):", To::screen);
+    scrnewline(To::screen);
     char* typed = getname(FILENAME_ROOM, 1);
     if (typed == nullptr && abortflag) return;
     // The name becomes the database's only once the save succeeded: after
@@ -148,8 +148,8 @@ void putdkm() {
     rememberdbfile(name);
     dkmfree(cat.dbname);
     cat.dbname = named.release();
-    scrputs("\nReady", 1);
-    scrnewline(1);
+    scrputs("\nReady", To::screen);
+    scrnewline(To::screen);
     cat.unsaved = false;
     cat.dbnamed = true;
 }

@@ -98,11 +98,11 @@ uint32_t bytes(uint16_t clusters, const host::FreeSpace& s) {
 // The menu for a disk without a label. Gives the name in `name`, or tells
 // the caller to ask for the next disk (`next`) or to end the command.
 Step labelmenu(const char* root, char name[12], bool& entered) {
-    scrputs("No volume name found, enter\n    \fL\t - to write a label on the disk in drive ", 1);
-    scrputc(static_cast<uint8_t>(root[0]), 1);
-    scrline("\n    \fE\t - to enter a name to use without writing on disk", 1);
-    scrline("    \fD\t - to list directory\n    \fENTER\t - to skip", 1);
-    scrputs("Enter option L,E,D,ENTER: ", 1);
+    scrputs("No volume name found, enter\n    \fL\t - to write a label on the disk in drive ", To::screen);
+    scrputc(static_cast<uint8_t>(root[0]), To::screen);
+    scrline("\n    \fE\t - to enter a name to use without writing on disk", To::screen);
+    scrline("    \fD\t - to list directory\n    \fENTER\t - to skip", To::screen);
+    scrputs("Enter option L,E,D,ENTER: ", To::screen);
     uint8_t key = askkey(0xFF);
     if (key == 'D' || key == ctrlkey('D')) {
         ScreenListing screen;
@@ -111,7 +111,7 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
         return Step::next;
     }
     if (key == 'E') {
-        scrputs("Enter name for this disk: ", 1);
+        scrputs("Enter name for this disk: ", To::screen);
         HeapText typed(getname(DISKNAME_LEN + 1, 1));
         if (!typed && abortflag) return Step::done;
         if (!typed || typed.get()[0] == '\0') {
@@ -144,9 +144,9 @@ Step readytoadd(const char* root, bool show, bool prompt) {
         return Step::done;
     }
     if (!prompt) return Step::next;
-    scrputs("\nHit SPACE bar to read next disk from drive ", 1);
-    scrputc(static_cast<uint8_t>(root[0]), 1);
-    scrputs(", any other key if done: ", 1);
+    scrputs("\nHit SPACE bar to read next disk from drive ", To::screen);
+    scrputc(static_cast<uint8_t>(root[0]), To::screen);
+    scrputs(", any other key if done: ", To::screen);
     return askkey(0xFF) == ' ' ? Step::next : Step::done;
 }
 
@@ -177,7 +177,7 @@ Step findreplaced(const char* name, uint16_t& replaced) {
     replaced = NONE;
     for (uint16_t i = 0; i < cat.nv; ++i) {
         if (std::memcmp(cat.disks[i].name, name, DISKNAME_LEN) != 0) continue;
-        scrputs("This volume is already in the database, replace it (Y/N)? ", 1);
+        scrputs("This volume is already in the database, replace it (Y/N)? ", To::screen);
         if (!yesno(Offer::yes)) return Step::done;
         replaced = i;
         break;
@@ -250,7 +250,7 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
     host::Drive* drive = readspace(root, space);
     if (drive == nullptr) return Step::done;
     // A fresh page for what the disk shows.
-    scrnewline(1);
+    scrnewline(To::screen);
     screenlines = 1;
     // The label; a listing walks the disk and ends here.
     if (show) {
@@ -265,9 +265,9 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
     bool entered = false;
     if (diskname(label.get(), root, name, entered) == Step::done) return Step::done;
     if (name[0] == '\0') return Step::next;
-    scrputs("Volume name: ", 1);
-    scrname(name, 1);
-    scrnewline(1);
+    scrputs("Volume name: ", To::screen);
+    scrname(name, To::screen);
+    scrnewline(To::screen);
 
     uint16_t replaced = NONE;
     if (findreplaced(name, replaced) == Step::done) return Step::done;
@@ -293,7 +293,7 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
     // The next disk comes from the other drive, and a changer moves on.
     slot ^= 1;
     drive->disk_done();
-    if (entered) scrline("Name used but not written to disk", 1);
+    if (entered) scrline("Name used but not written to disk", To::screen);
     warnlowmemory();
     return Step::next;
 }

@@ -7,9 +7,9 @@
 #include "disks/disks.h"
 
 void dircmd() {
-    scrputs("Hit return for all files on disk ", 1);
-    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
-    scrputs(", or enter path and file spec\n", 1);
+    scrputs("Hit return for all files on disk ", To::screen);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), To::screen);
+    scrputs(", or enter path and file spec\n", To::screen);
     HeapText spec(getname(FILENAME_ROOM, 1));
     if (!spec && abortflag) return;
     if (!spec || spec.get()[0] == '\0') {

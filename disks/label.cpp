@@ -11,7 +11,7 @@
 #include "host/drives.h"
 
 char* putlabel(const char* drive) {
-    scrputs("\nEnter desired volume name: ", 1);
+    scrputs("\nEnter desired volume name: ", To::screen);
     HeapText typed(getname(DISKNAME_LEN + 1, 1));
     if (!typed || typed.get()[0] == '\0') return nullptr;
     HeapText label(static_cast<char*>(zalloc(DISKNAME_LEN + 1)));
@@ -25,7 +25,7 @@ char* putlabel(const char* drive) {
     host::Drive* target = host::drive(drive[0]);
     bool written = target != nullptr && target->setlabel(label.get()) == host::LabelResult::ok;
     if (written) {
-        scrline(present ? "Volume label changed" : "New volume label written", 1);
+        scrline(present ? "Volume label changed" : "New volume label written", To::screen);
         return label.release();
     }
     putmsg(present ? "Unable to change volume name" : "Unable to write volume name", 0);
@@ -36,10 +36,10 @@ void labelcmd() {
     if (chkdrive(idrive.spec[0]) != 0) return;
     HeapText label(disklabel(idrive.spec[0]));
     if (!label) {
-        scrputs("\nDisk is not labeled", 1);
+        scrputs("\nDisk is not labeled", To::screen);
     } else {
-        scrputs("\nVolume name: ", 1);
-        scrname(label.get(), 1);
+        scrputs("\nVolume name: ", To::screen);
+        scrname(label.get(), To::screen);
     }
     HeapText(putlabel(idrive.root[0]));   // the label written is only shown
 }

@@ -112,8 +112,8 @@ bool dosmatch(const std::string& pattern, const std::string& name) {
 
 void listline(const char* text) {
     pagerline();
-    scrname(text, 1);
-    scrnewline(1);
+    scrname(text, To::screen);
+    scrnewline(To::screen);
 }
 
 // File mode's first byte of the result when the directory could not be
@@ -128,9 +128,9 @@ void unreadable(const char* spec, const EntrySink& sink) {
     std::string dir = spec;
     dir.resize(dir.find_last_of("\\/") + 1);
     pagerline();
-    scrputs("Unable to read directory ", 1);
-    scrname(dir.c_str(), 1);
-    scrnewline(1);
+    scrputs("Unable to read directory ", To::screen);
+    scrname(dir.c_str(), To::screen);
+    scrnewline(To::screen);
 }
 
 char* outofmemory() {
@@ -161,19 +161,19 @@ char* disklabel(const char* spec) {
 void showlabel(const char* spec) {
     std::string raw;
     if (!rawlabel(spec, raw)) {
-        scrline("Volume is not labeled", 1);
+        scrline("Volume is not labeled", To::screen);
         return;
     }
-    scrputs("Volume label is ", 1);
-    scrname(raw.c_str(), 1);
-    scrnewline(1);
+    scrputs("Volume label is ", To::screen);
+    scrname(raw.c_str(), To::screen);
+    scrnewline(To::screen);
 }
 
 ScanEnd ScreenListing::file(const host::DirEntry& entry, const std::string&, const char*) {
     pagerline();
-    scrspaces(2, 1);
-    scrname(entry.name.c_str(), 1);
-    scrnewline(1);
+    scrspaces(2, To::screen);
+    scrname(entry.name.c_str(), To::screen);
+    scrnewline(To::screen);
     keywaiting();
     return ScanEnd::complete;
 }
@@ -318,8 +318,8 @@ SubdirEnd entersubdir(const std::string& path, const char* name, EntrySink& sink
     if (sub.size() + 1 + 3 >= WORKSTRING) {
         if (walk.toolong++ == 0) {
             pagerline();
-            scrname(sub.c_str(), 1);
-            scrline(" - path too long, not entered", 1);
+            scrname(sub.c_str(), To::screen);
+            scrline(" - path too long, not entered", To::screen);
         }
         return {};
     }
@@ -338,13 +338,13 @@ void leftout(const Walk& walk) {
     if (walk.toolong > 1) {
         std::snprintf(msgbuf, sizeof msgbuf, "Subdirectories with a path too long, not entered: %u", walk.toolong);
         pagerline();
-        scrline(msgbuf, 1);
+        scrline(msgbuf, To::screen);
     }
     if (walk.again > 0) {
         std::snprintf(msgbuf, sizeof msgbuf, "Subdirectories that lead to a directory already read, not entered: %u",
                       walk.again);
         pagerline();
-        scrline(msgbuf, 1);
+        scrline(msgbuf, To::screen);
     }
 }
 
@@ -368,9 +368,9 @@ ScanEnd walkdir(const char* path, EntrySink& sink, Walk& walk) {
     }
     if (found[0] != 'F') {
         pagerline();
-        scrputs("No files found in ", 1);
-        scrname(spec.c_str(), 1);
-        scrnewline(1);
+        scrputs("No files found in ", To::screen);
+        scrname(spec.c_str(), To::screen);
+        scrnewline(To::screen);
     }
     dkmfree(found);
     // A full table ends the whole walk (nothing more fits, and the limit is

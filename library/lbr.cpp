@@ -76,8 +76,8 @@ ScanEnd lbrscan(host::InFile& f, const char* path, MemberSink& sink) {
         valid = textdates || std::memcmp(e + 1, "           ", 11) == 0;
     }
     if (!valid) {
-        scrname(path, 1);
-        scrline(" is not a valid Novosielski .LBR file", 1);
+        scrname(path, To::screen);
+        scrline(" is not a valid Novosielski .LBR file", To::screen);
         return ScanEnd::complete;
     }
     uint32_t entries = get16(e + 14) * 4u;

@@ -68,15 +68,15 @@ ScanEnd libadd(int row, const std::string& path, MemberSink& sink) {
 }
 
 void libnoopen(const char* path) {
-    scrputs("Unable to open ", 1);
-    scrname(path, 1);
-    scrnewline(1);
+    scrputs("Unable to open ", To::screen);
+    scrname(path, To::screen);
+    scrnewline(To::screen);
 }
 
 void libcorrupt(const char* path, const char* message) {
-    scrname(path, 1);
-    scrputs(message, 1);
-    scrnewline(1);
+    scrname(path, To::screen);
+    scrputs(message, To::screen);
+    scrnewline(To::screen);
 }
 
 void libnomemory(const char* reader) {

@@ -48,15 +48,15 @@ void showmenu() {
         "         F - \fF\tind a file (\f^F\t quick find)      U - d\fU\tplicate files (\f^U\t - Unique)\n"
         "         G - \fG\tet database (\f^G\t and CNF file)   V - List \fV\tolumes (\f^V\t quick)\n"
         "         I - \fI\tndexing drives (now ",
-        1);
-    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
-    scrputs(", ", 1);
-    scrputc(static_cast<uint8_t>(idrive.root[1][0]), 1);
-    scrputs(")       W - \fW\trite database to disk\n         L - \fL\tabel a disk on drive ", 1);
-    scrputc(static_cast<uint8_t>(idrive.root[0][0]), 1);
+        To::screen);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), To::screen);
+    scrputs(", ", To::screen);
+    scrputc(static_cast<uint8_t>(idrive.root[1][0]), To::screen);
+    scrputs(")       W - \fW\trite database to disk\n         L - \fL\tabel a disk on drive ", To::screen);
+    scrputc(static_cast<uint8_t>(idrive.root[0][0]), To::screen);
     scrputs("          X - toggle e\fX\tpert mode\n"
             "         N - re\fN\tame a disk (\f^N\t mixed case)    Z - \fZ\tippy text search\n",
-            1);
+            To::screen);
 }
 
 void quitcmd() {
@@ -80,7 +80,7 @@ void quickquitcmd() {
 void shellcmd() {
     conrestore();
     con.menuonscreen = 0;
-    scrputs("Loading secondary copy of COMMAND.COM, type EXIT to return to DISKOMAT\n", 1);
+    scrputs("Loading secondary copy of COMMAND.COM, type EXIT to return to DISKOMAT\n", To::screen);
     // The line above took the terminal back; the shell gets it as the user
     // had it, and the next output or key wait takes it over again.
     conflush();
@@ -168,7 +168,7 @@ int promptrow() { return cfg.expert ? 0 : 11; }
 
 void showprompt(int row) {
     if (!con.menuonscreen) {
-        scrclear(1);
+        scrclear(To::screen);
         if (!cfg.expert) showmenu();
     }
     if (memleft() < 4096) {
@@ -176,14 +176,14 @@ void showprompt(int row) {
         putmsg(msgbuf, MSG_BOTTOM | MSG_QUIET | MSG_NOWAIT);
     }
     if (con.menuonscreen) {
-        scrgoto(MENU_PROMPT_COLUMN, row, 1);
+        scrgoto(MENU_PROMPT_COLUMN, row, To::screen);
     } else {
-        scrgoto(0, row, 1);
-        scrputs(PROMPT, 1);
+        scrgoto(0, row, To::screen);
+        scrputs(PROMPT, To::screen);
         con.menuonscreen = 1;
     }
-    scrspaces(2, 1);
-    scrspaces(-2, 1);
+    scrspaces(2, To::screen);
+    scrspaces(-2, To::screen);
 }
 
 }  // namespace
@@ -194,7 +194,7 @@ void statistics() {
                   "%10ld  bytes of (contiguous) memory remaining.\n\nCurrent database name: %s",
                   cat.nf, cfg.maxfiles, cat.ns, cfg.maxsubdirs, cat.nv, cfg.maxdisks, static_cast<long>(memleft()),
                   cat.dbname ? cat.dbname : "");
-    scrputs(msgbuf, 1);
+    scrputs(msgbuf, To::screen);
 }
 
 void leave() { conexit(ExitReason::quit); }

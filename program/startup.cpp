@@ -99,9 +99,9 @@ bool date_is_sane() {
     scrputs("You have not initialized the date properly.  This will mess up the\n"
             "date indexed field if you add a new disk to the database, as well\n"
             "as giving an incorrect creation date for any volume labels written.\n\n",
-            1);
+            To::screen);
     scrbeep();
-    scrputs("Do you want to continue (Y/N)? ", 1);
+    scrputs("Do you want to continue (Y/N)? ", To::screen);
     return yesno(Offer::no);
 }
 
@@ -112,8 +112,8 @@ void scan_command_line(int argc, char** argv) {
         const char* arg = argv[i];
         if (i == 3) {
             std::snprintf(msgbuf, sizeof msgbuf, "Extra command line parameter(s) starting with %s ignored", arg);
-            scrputs(msgbuf, 1);
-            scrnewline(1);
+            scrputs(msgbuf, To::screen);
+            scrnewline(To::screen);
             return;
         }
         if (i == 2) cat.namegiven = true;
@@ -143,8 +143,8 @@ void startup(int argc, char** argv) {
     sizewarning();
     std::snprintf(msgbuf, sizeof msgbuf, "\n\nDISKOMAT disk indexing program version %s - %s\n", VERSION,
                   VERSION_DATE);
-    scrputs(msgbuf, 1);
-    scrputs("\nStandard version for most MS/PC-DOS machines\n", 1);
+    scrputs(msgbuf, To::screen);
+    scrputs("\nStandard version for most MS/PC-DOS machines\n", To::screen);
     banner_pause();
     if (!date_is_sane()) leave();
     default_names();

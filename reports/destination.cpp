@@ -23,7 +23,7 @@ constexpr uint16_t EXPORT_PAGELINES = 63000;   // page breaks never happen
 // The report file's name; null when the command ends.
 HeapText askfilename() {
     for (;;) {
-        scrputs("\nEnter disk file name: ", 1);
+        scrputs("\nEnter disk file name: ", To::screen);
         HeapText name(getname(FILENAME_ROOM, 1));
         if (!name) {
             if (abortflag) return nullptr;
@@ -39,20 +39,20 @@ bool askexport() {
     rep.headers = false;
     rep.lmargin = 0;
     rep.pagelines = EXPORT_PAGELINES;
-    scrputs("Enter character to use as field separator (comma, space, tab, etc): ", 1);
+    scrputs("Enter character to use as field separator (comma, space, tab, etc): ", To::screen);
     uint8_t key = askkey(0xFF);
     if (key == KEY_ESC) return false;
     rep.separator = static_cast<char>(key);
-    scrputs("Put quotes around all strings? ", 1);
+    scrputs("Put quotes around all strings? ", To::screen);
     rep.quoteall = yesno(Offer::no);
     return true;
 }
 
 void diskfilequestions() {
-    scrputs("Do you want headers in disk file? (Y/N) ", 1);
+    scrputs("Do you want headers in disk file? (Y/N) ", To::screen);
     rep.headers = yesno(Offer::yes);
     if (rep.lmargin > 0) {
-        scrputs("Do you want left margin allowance in disk file? (Y/N) ", 1);
+        scrputs("Do you want left margin allowance in disk file? (Y/N) ", To::screen);
         if (!yesno(rep.headers ? Offer::yes : Offer::no)) rep.lmargin = 0;
     }
 }
@@ -60,7 +60,7 @@ void diskfilequestions() {
 // The destination key; ESC gives 0.
 char askdestination() {
     for (;;) {
-        scrputs("Output to Printer, Screen, Disk or Export (P/S/D/E)? ", 1);
+        scrputs("Output to Printer, Screen, Disk or Export (P/S/D/E)? ", To::screen);
         uint8_t key = askkey(0xFF);
         if (key == KEY_ESC) return 0;
         if (key == 'P' || key == 'S' || key == 'D' || key == 'E') return static_cast<char>(key);
@@ -87,7 +87,7 @@ int openreport(ReportTo to) {
     rep.headers = true;
     rep.printer = false;
     rep.quoteall = false;
-    rep.toscreen = rep.destination == 'S' ? 1 : 0;
+    rep.to = rep.destination == 'S' ? To::screen : To::report;
     HeapText name;
     switch (rep.destination) {
         case 'S':
@@ -111,7 +111,7 @@ int openreport(ReportTo to) {
         rep.stream = nullptr;
         con.report = nullptr;
         brkflag = 0;
-        scrcursor(1);
+        scrcursor(To::screen);
         return 0;
     }
     if (rep.destination == 'P') {
@@ -133,7 +133,7 @@ int openreport(ReportTo to) {
     con.report = writestream;
     std::clearerr(stream);
     brkflag = 0;
-    scrcursor(1);
+    scrcursor(To::screen);
     return 0;
 }
 
@@ -165,9 +165,9 @@ int askoverwrite(const char* name) {
     if (blankchk(name)) return 1;
     if (chkdrive(name) != 0) return 1;
     if (!host::file_exists(name)) return 0;
-    scrputs("File ", 1);
-    scrfield(static_cast<int16_t>(std::strlen(name)), name, 1);
-    scrputs(" already exists, OK to overwrite it (Y/N)? ", 1);
+    scrputs("File ", To::screen);
+    scrfield(static_cast<int16_t>(std::strlen(name)), name, To::screen);
+    scrputs(" already exists, OK to overwrite it (Y/N)? ", To::screen);
     return yesno(Offer::none) ? 0 : 1;
 }
 
@@ -187,10 +187,10 @@ std::string exptext(const char* text, bool quoted) {
     return field + '"';
 }
 
-void expfield(const char* text, int toscreen) {
-    scrputc(static_cast<uint8_t>(rep.separator), toscreen);
+void expfield(const char* text, To to) {
+    scrputc(static_cast<uint8_t>(rep.separator), to);
     if ((text == nullptr || text[0] == '\0') && !rep.quoteall) return;
     std::string field = exptext(text);
-    if (!toscreen) field = streamtext(field);
-    scrfield(static_cast<int16_t>(field.size()), field.c_str(), toscreen);
+    if (to == To::report) field = streamtext(field);
+    scrfield(static_cast<int16_t>(field.size()), field.c_str(), to);
 }

@@ -28,7 +28,7 @@ void presetkeys(std::initializer_list<std::pair<uint16_t, int16_t>> keys) {
 
 // The disk B checks for backups; false when the command ends.
 bool askcheckdisk() {
-    scrputs("Enter name (no wildcards) of disk to check for backups: ", 1);
+    scrputs("Enter name (no wildcards) of disk to check for backups: ", To::screen);
     HeapText typed(getname(DISKNAME_ANSWER, 1));
     if (!typed) return false;
     char padded[12];
@@ -57,7 +57,7 @@ bool backupreport() {
 // the duplicate analysis. False when the command ends.
 bool duplicatereport(bool unique) {
     if (selectfiles(ListChoice::ask) != 0) return false;
-    scrputs("Require matching date and time before files are considered duplicates: ", 1);
+    scrputs("Require matching date and time before files are considered duplicates: ", To::screen);
     bool matching = yesno(Offer::yes);
     presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_DATE, 1}, {KEY_SIZE, 1}, {KEY_DISK, 1}, {KEY_SUBDIR, 1}});
     sortfiles(ListChoice::reuse);
@@ -81,11 +81,11 @@ uint16_t defaultblanks() {
 int32_t askblanks(ReportMode mode) {
     if (rep.exporting) return 0;
     uint16_t blanks = defaultblanks();
-    bool asks = sortkeys.keys[0] != KEY_NONE && !rep.toscreen &&
+    bool asks = sortkeys.keys[0] != KEY_NONE && rep.to == To::report &&
                 (mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy ||
                  mode == ReportMode::print);
     if (!asks) return blanks;
-    scrputs("How many blank lines do you want when first sort key changes? ", 1);
+    scrputs("How many blank lines do you want when first sort key changes? ", To::screen);
     int32_t typed = getnum(blanks);
     return abortflag ? -1 : static_cast<uint16_t>(typed);
 }
@@ -134,9 +134,9 @@ int compactsel() {
     for (uint16_t i = 0; i < selection.nsel; ++i)
         if (cat.sel[i] != cat.nf) cat.sel[kept++] = cat.sel[i];
     selection.nsel = kept;
-    scrnewline(1);
+    scrnewline(To::screen);
     std::snprintf(msgbuf, sizeof msgbuf, "%u of these match dup/unique/backedup criteria", kept);
-    scrline(msgbuf, 1);
+    scrline(msgbuf, To::screen);
     if (kept != 0) return 0;
     anykeymenu();
     return 1;

@@ -269,7 +269,7 @@ std::string headerline(uint16_t page) {
     bool wide = cfg.prwidth >= 80;
     int namewidth = rep.lmargin + (wide ? 8 : 2);
     int yearwidth = wide ? 18 : 10;
-    const char* prefix = page > 1 && !cfg.pagepause && !rep.toscreen ? "\f " : " ";
+    const char* prefix = page > 1 && !cfg.pagepause && rep.to == To::report ? "\f " : " ";
     Line line(SIZE_MAX);
     line.add(prefix);
     line.add(name);

@@ -29,22 +29,22 @@ Head pagehead(Listed& l, bool ask = true) {
     std::string header = headerline(l.pages.page);
     if (header[0] == '\f') {
         // The page eject is ours; put() writes no control byte.
-        scrputc('\f', rep.toscreen);
+        scrputc('\f', rep.to);
         header.erase(0, 1);
     }
     // A page is headed whole; only the screen cuts the line at its width.
-    put(rep.toscreen ? header.substr(0, rep.width) : header);
-    scrnewline(rep.toscreen);
+    put(rep.to == To::screen ? header.substr(0, rep.width) : header);
+    scrnewline(rep.to);
     ++l.pages.page;
     std::string title = titleline(l.mode);
     if (!title.empty()) {
         put(title);
-        scrnewline(rep.toscreen);
+        scrnewline(rep.to);
         ++l.pages.lines;
     }
-    scrspaces(static_cast<int16_t>(rep.lmargin), rep.toscreen);
+    scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
     put(columnheader());
-    scrnewline(rep.toscreen);
+    scrnewline(rep.to);
     return wanted;
 }
 
@@ -68,15 +68,15 @@ Laidout layout(uint16_t index, int32_t prev, uint16_t width) {
 }
 
 void ownline() {
-    scrnewline(rep.toscreen);
-    scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.toscreen);
+    scrnewline(rep.to);
+    scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.to);
 }
 
 void writeentry(const Laidout& e, uint16_t width) {
-    scrspaces(static_cast<int16_t>(rep.lmargin), rep.toscreen);
+    scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
     put(e.line.substr(0, width));
     if (e.pieces > 1) {
-        scrnewline(rep.toscreen);
+        scrnewline(rep.to);
         put(e.line.substr(width));
     }
     size_t column = e.line.size() - (e.pieces - 1) * width;
@@ -96,15 +96,15 @@ void writeentry(const Laidout& e, uint16_t width) {
         }
         put(categorypiece(e.extras.category, column, width));
     }
-    scrnewline(rep.toscreen);
+    scrnewline(rep.to);
 }
 
 void writeexport(uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
     put(exportrecord(index, prev));
-    if (cfg.prcomment) expfield(f.comment, rep.toscreen);
-    if (cfg.prcategory) expfield(f.category, rep.toscreen);
-    scrnewline(rep.toscreen);
+    if (cfg.prcomment) expfield(f.comment, rep.to);
+    if (cfg.prcategory) expfield(f.category, rep.to);
+    scrnewline(rep.to);
 }
 
 enum class Ended { listed, stopped, failed };
@@ -126,8 +126,8 @@ Ended run(Listed& l, uint16_t blanks) {
         uint16_t index = selindex(cat.sel[i]);
         int32_t prev = i > 0 ? selindex(cat.sel[i - 1]) : -1;
         if (keychange(sortkeys, selection.checkdisk, prev, index))
-            for (uint16_t k = 0; k < blanks && p.lines < rep.pagelines; ++k, ++p.lines) scrnewline(rep.toscreen);
-        if (brkflag && abortasked(rep.toscreen ? p.lines : -1)) return Ended::stopped;
+            for (uint16_t k = 0; k < blanks && p.lines < rep.pagelines; ++k, ++p.lines) scrnewline(rep.to);
+        if (brkflag && abortasked(rep.to == To::screen ? p.lines : -1)) return Ended::stopped;
         if (rep.exporting && nameless(cat.files[index])) {
             ++i;
             continue;
@@ -171,7 +171,7 @@ void listing(ReportMode mode, uint16_t blanks) {
     Listed l;
     l.mode = mode;
     l.linewidth = rep.width > rep.lmargin ? static_cast<uint16_t>(rep.width - rep.lmargin) : 1;
-    scrcursor(1);
+    scrcursor(To::screen);
     pagehead(l);
     if (streamfailed()) return;
     if (selection.nsel == 0) {

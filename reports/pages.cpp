@@ -14,9 +14,11 @@ namespace {
 // shows the page again.
 Head browsekey(const Pages& p, bool atend) {
     bool firstpage = p.page == 2;
-    if (atend) scrputs("\f---End, PgUp or Q for main menu---\t", 1);
-    else scrputs(firstpage ? "\f---Top, PgDn or Q for main menu---\t" : "\f---PgUp/PgDn or Q for main menu---\t", 1);
-    scrcursor(1);
+    if (atend) scrputs("\f---End, PgUp or Q for main menu---\t", To::screen);
+    else
+        scrputs(firstpage ? "\f---Top, PgDn or Q for main menu---\t" : "\f---PgUp/PgDn or Q for main menu---\t",
+                To::screen);
+    scrcursor(To::screen);
     for (;;) {
         uint16_t key = getkey();
         uint8_t c = static_cast<uint8_t>(key & 0xFF);
@@ -27,8 +29,8 @@ Head browsekey(const Pages& p, bool atend) {
             // The answer's line end moves the screen: on N the page is
             // drawn again whole.
             scrcr();
-            screol(1);
-            scrputs("Abort printing (Y/N)? ", 1);
+            screol(To::screen);
+            scrputs("Abort printing (Y/N)? ", To::screen);
             if (yesno(Offer::none)) return Head::end;
             brkflag = 0;
             return Head::again;
@@ -53,15 +55,15 @@ std::string streamtext(const std::string& text) {
 void put(const std::string& text) {
     // The screen shows every byte as its glyph; a file or the printer gets
     // no control byte that came from a disk.
-    const std::string shown = rep.toscreen ? text : streamtext(text);
-    scrfield(static_cast<int16_t>(shown.size()), shown.c_str(), rep.toscreen);
+    const std::string shown = rep.to == To::screen ? text : streamtext(text);
+    scrfield(static_cast<int16_t>(shown.size()), shown.c_str(), rep.to);
 }
 
 Head pagestart(Pages& p, bool ask) {
     p.lines = 2;
     if (!rep.headers) return Head::go_on;
     if (rep.printer && (p.page == 1 || cfg.pagepause)) readyprinter();
-    if (!rep.toscreen) return Head::go_on;
+    if (rep.to == To::report) return Head::go_on;
     Head wanted = Head::go_on;
     if (p.shownone && ask) {
         wanted = browsekey(p, false);
@@ -71,12 +73,12 @@ Head pagestart(Pages& p, bool ask) {
         if (wanted == Head::first) p.page = 1;
     }
     p.shownone = true;
-    scrclear(1);
+    scrclear(To::screen);
     return wanted;
 }
 
 Head listend(Pages& p) {
-    if (!rep.toscreen) return Head::end;
+    if (rep.to == To::report) return Head::end;
     if (p.page == 2) {
         anykeymenu();
         return Head::end;
@@ -90,17 +92,17 @@ Head listend(Pages& p) {
 
 bool abortasked(int row) {
     if (row >= 0) {
-        scrgoto(0, row, 1);
-        screol(1);
+        scrgoto(0, row, To::screen);
+        screol(To::screen);
     } else {
-        scrnewline(1);
+        scrnewline(To::screen);
     }
-    scrputs("Abort printing (Y/N)? ", 1);
+    scrputs("Abort printing (Y/N)? ", To::screen);
     if (yesno(Offer::none)) return true;
     brkflag = 0;
     if (row >= 0) {
-        scrgoto(0, row, 1);
-        screol(1);
+        scrgoto(0, row, To::screen);
+        screol(To::screen);
     }
     return false;
 }
@@ -130,8 +132,8 @@ int resumeat(const uint16_t* list, int position, Head h) {
 }
 
 void endreport() {
-    if (rep.toscreen) return;
-    if (rep.headers && !cfg.pagepause) scrputs("\f\r", 0);
+    if (rep.to == To::screen) return;
+    if (rep.headers && !cfg.pagepause) scrputs("\f\r", To::report);
     if (!closereport()) outputerror();
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "console/console.h"
 #include "core/settings.h"
 #include "host/files.h"
 #include "reports/qsortidx.h"
@@ -102,7 +103,7 @@ int keychange(const SortKeys& keys, uint16_t checkdisk, int32_t prev, uint16_t c
 
 struct ReportState {
     char destination = 'S';       // P, S, D or E
-    int toscreen = 1;
+    To to = To::screen;
     bool printer = false;         // the stream is the printer's
     bool exporting = false;
     bool headers = true;
@@ -125,7 +126,7 @@ int openreport(ReportTo to);
 // 0 when `name` may be used for a new output file, 1 when not.
 int askoverwrite(const char* name);
 // One export field after the first of its record (text may be null).
-void expfield(const char* text, int toscreen);
+void expfield(const char* text, To to);
 // A text field of an export as it is written: in quotes (inner quotes
 // doubled) when `quoted`, when every string is to be quoted, or when it
 // holds the separator or a quote; a leading ' when it would start like a

@@ -37,9 +37,9 @@ enum class Step { ok, esc, badlist };
 // command ends). After a faulty line the screen stays: its message stands
 // above the options shown again.
 bool readoptions(bool clear) {
-    if (clear) scrclear(1);
+    if (clear) scrclear(To::screen);
     for (;;) {
-        scrputs(OPTIONS_SCREEN, 1);
+        scrputs(OPTIONS_SCREEN, To::screen);
         HeapText line(getname(OPTIONLINE_LEN, 1));
         if (!line) {
             if (abortflag) return false;
@@ -71,8 +71,8 @@ bool readoptions(bool clear) {
 
 // A prompt on a line of its own or followed by the answer.
 void prompt(const char* text, bool ownline) {
-    if (ownline) scrline(text, 1);
-    else scrputs(text, 1);
+    if (ownline) scrline(text, To::screen);
+    else scrputs(text, To::screen);
 }
 
 // A pattern answer; `required` asks again after an empty one.
@@ -98,7 +98,7 @@ Step askdisk(const char* text, char** out) {
 
 Step askspecs(const char* text, speclist** out) {
     for (;;) {
-        scrline(text, 1);
+        scrline(text, To::screen);
         *out = GET_LIST();
         if (*out != nullptr) return Step::ok;
         if (abortflag) return Step::esc;
@@ -120,7 +120,7 @@ bool readdate(const char* text, uint16_t& packed) {
 
 Step askdate(const char* text, uint16_t& packed) {
     for (;;) {
-        scrputs(text, 1);
+        scrputs(text, To::screen);
         HeapText answer(getname(DATE_LEN, 1));
         if (!answer) {
             if (abortflag) return Step::esc;
@@ -128,22 +128,22 @@ Step askdate(const char* text, uint16_t& packed) {
         }
         if (readdate(answer.get(), packed)) return Step::ok;
         putmsg("Invalid date format", MSG_NOWAIT);
-        scrnewline(1);
+        scrnewline(To::screen);
     }
 }
 
 Step asksizes() {
-    scrputs("Enter minimum file size", 1);
+    scrputs("Enter minimum file size", To::screen);
     criteria.minsize = static_cast<uint32_t>(getnum(0));
     if (abortflag) return Step::esc;
-    scrputs("Enter maximum file size", 1);
+    scrputs("Enter maximum file size", To::screen);
     criteria.maxsize = static_cast<uint32_t>(getnum(1000000));
     return abortflag ? Step::esc : Step::ok;
 }
 
 Step asksearch() {
     for (;;) {
-        scrline("Enter universal search strings (one per line, no * needed): ", 1);
+        scrline("Enter universal search strings (one per line, no * needed): ", To::screen);
         criteria.search = get_zip();
         if (criteria.search != nullptr) return Step::ok;
         if (abortflag) return Step::esc;
@@ -157,7 +157,7 @@ Step askoption(int option) {
         case -1: return askspecs("Enter file rejection specs (one per line):", &c.rejectspecs);
         case 2:
             if (selection.backupcheck)
-                scrputs("Subdirectory selection will only be applied to disk being checked for backups\n", 1);
+                scrputs("Subdirectory selection will only be applied to disk being checked for backups\n", To::screen);
             return askpattern("Enter subdirectory name (with leading \\): ", false, PATTERN_LEN, true, &c.subdir);
         case -2:
             return askpattern("Enter subdirectory rejection name (with leading \\):", true, PATTERN_LEN, true,
@@ -181,9 +181,9 @@ Step askoption(int option) {
             return step == Step::ok ? askdate("Enter latest date (MM/DD/YY): ", c.latest) : step;
         }
         case 7: return asksizes();
-        case 8: scrline("Configured exceptions will be excluded", 1); return Step::ok;
-        case 9: scrline("Members of library files will be excluded", 1); return Step::ok;
-        case 10: scrline("Only library files and members will be included", 1); return Step::ok;
+        case 8: scrline("Configured exceptions will be excluded", To::screen); return Step::ok;
+        case 9: scrline("Members of library files will be excluded", To::screen); return Step::ok;
+        case 10: scrline("Only library files and members will be included", To::screen); return Step::ok;
         case 11: return asksearch();
         default: return Step::ok;   // 0: all files
     }
@@ -211,12 +211,12 @@ Step askvalues() {
 }
 
 void scan() {
-    scrputs("Selecting...", 1);
+    scrputs("Selecting...", To::screen);
     uint16_t n = 0;
     for (uint16_t i = 0; i < cat.nf; ++i)
         if (!rejectfile(i)) cat.sel[n++] = i;
     selection.nsel = n;
-    scrnewline(1);
+    scrnewline(To::screen);
 }
 
 // The values live only from their prompts to the end of the scan.
@@ -242,7 +242,7 @@ int selectfiles(ListChoice options) {
         return 1;
     }
     std::snprintf(msgbuf, sizeof msgbuf, "%u files match selection criteria", selection.nsel);
-    scrline(msgbuf, 1);
+    scrline(msgbuf, To::screen);
     return 0;
 }
 
@@ -250,7 +250,7 @@ searchstr* get_zip() {
     searchstr* head = nullptr;
     searchstr** tail = &head;
     for (;;) {
-        scrputs("Search string: ", 1);
+        scrputs("Search string: ", To::screen);
         HeapText typed(getname(SEARCH_LEN, 1));
         if (!typed) {
             if (abortflag) freesearch(&head);

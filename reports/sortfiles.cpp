@@ -50,7 +50,7 @@ const char* keyfault(const int16_t* typed, int n, SortKeys& out) {
 // Reads a new key list; false when the command ends.
 bool readkeys() {
     for (;;) {
-        scrputs(SORT_SCREEN, 1);
+        scrputs(SORT_SCREEN, To::screen);
         HeapText line(getname(KEYLINE_LEN, 1));
         if (!line) {
             if (abortflag) return false;
@@ -92,11 +92,11 @@ bool readkeys() {
 int sortfiles(ListChoice keys) {
     if (keys == ListChoice::ask && !readkeys()) return 1;
     if (sortkeys.keys[0] == KEY_NONE) return 0;
-    scrputs("Sorting...", 1);
+    scrputs("Sorting...", To::screen);
     const SortKeys& order = sortkeys;
     const uint16_t checkdisk = selection.checkdisk;
     qsortidx(cat.sel, selection.nsel,
              [&](const uint16_t* a, const uint16_t* b) { return filecmp(order, checkdisk, a, b); });
-    scrnewline(1);
+    scrnewline(To::screen);
     return 0;
 }

@@ -35,7 +35,7 @@ struct HeapFree16 {
 // False on ESC.
 bool askorder() {
     for (;;) {
-        scrputs(ORDER_QUESTION, 1);
+        scrputs(ORDER_QUESTION, To::screen);
         switch (askkey(0xFF)) {
             case KEY_ESC: return false;
             case '0': volsort = VolumeOrder::name; return true;
@@ -95,48 +95,48 @@ std::string diskline(const diskrec& d) {
 }
 
 void writedisk(const diskrec& d, const Note& note, bool withnotes) {
-    scrspaces(static_cast<int16_t>(rep.lmargin), rep.toscreen);
+    scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
     put(diskline(d));
     const filerec* e = note.entry;
     if (withnotes && rep.exporting) {
         if (e != nullptr) {
-            expfield(e->comment, rep.toscreen);
-            expfield(e->category, rep.toscreen);
+            expfield(e->comment, rep.to);
+            expfield(e->category, rep.to);
         } else {
-            scrputc(static_cast<uint8_t>(rep.separator), rep.toscreen);
-            scrputc(static_cast<uint8_t>(rep.separator), rep.toscreen);
+            scrputc(static_cast<uint8_t>(rep.separator), rep.to);
+            scrputc(static_cast<uint8_t>(rep.separator), rep.to);
         }
     } else if (e != nullptr) {
         if (note.commentline) {
-            scrnewline(rep.toscreen);
-            scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.toscreen);
+            scrnewline(rep.to);
+            scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.to);
         }
         if (e->comment != nullptr) put(std::string("  ") + e->comment);
         if (note.categoryline) {
-            scrnewline(rep.toscreen);
-            scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.toscreen);
+            scrnewline(rep.to);
+            scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.to);
         }
         if (e->category != nullptr) put(std::string("  (") + e->category + ")");
     }
-    scrnewline(rep.toscreen);
+    scrnewline(rep.to);
 }
 
 // The page header: the title line and the column names.
 Head volhead(Pages& p, bool ask = true) {
     Head wanted = pagestart(p, ask);
     if (wanted == Head::end || !rep.headers) return wanted;
-    if (!rep.toscreen && p.page > 1 && !cfg.pagepause) scrputc('\f', 0);
+    if (rep.to == To::report && p.page > 1 && !cfg.pagepause) scrputc('\f', To::report);
     char rest[96];
     std::snprintf(rest, sizeof rest, " Volume Listing %d:%02d  %s %d, %d          page %d", started.hour,
                   started.minute, monthname(started.month), started.day, started.year, p.page);
     std::string title = std::string(rep.lmargin + 8u, ' ') + dbtitle() + rest;
     // A page is headed whole; only the screen cuts the line at its width,
     // so that a long database name does not wrap it.
-    put(rep.toscreen ? title.substr(0, rep.width) : title);
-    scrnewline(rep.toscreen);
-    scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.toscreen);
+    put(rep.to == To::screen ? title.substr(0, rep.width) : title);
+    scrnewline(rep.to);
+    scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.to);
     put(COLUMNS);
-    scrnewline(rep.toscreen);
+    scrnewline(rep.to);
     ++p.page;
     return wanted;
 }
@@ -172,7 +172,7 @@ Ended run(Pages& p, uint16_t* order, const std::vector<int32_t>& notes) {
             p.lines = static_cast<uint16_t>(p.lines + needed);
             if (streamfailed()) return Ended::failed;
         }
-        if (brkflag && abortasked(rep.toscreen ? p.lines - needed : -1)) return Ended::stopped;
+        if (brkflag && abortasked(rep.to == To::screen ? p.lines - needed : -1)) return Ended::stopped;
         writedisk(disk, note, withnotes);
         if (!recorddone()) return Ended::failed;
         ++i;
@@ -195,7 +195,7 @@ void vollist(int quick) {
 
     std::vector<int32_t> notes;
     if (!quick) {
-        scrputs("Print comments? (Y/N): ", 1);
+        scrputs("Print comments? (Y/N): ", To::screen);
         if (yesno(Offer::no)) notes = disknotes();
     }
     rep.pagelines = cfg.pagelines;
@@ -206,7 +206,7 @@ void vollist(int quick) {
     if (openreport(quick ? ReportTo::screen : ReportTo::asked) != 0) return;
     ReportClose close;
     Pages p;
-    scrcursor(1);
+    scrcursor(To::screen);
     volhead(p);
     if (streamfailed()) return;
     if (run(p, order.get(), notes) != Ended::listed) return;

@@ -51,16 +51,16 @@ Grid* shown = nullptr;
 
 void drawname(const Grid& grid, int cx, int cy) {
     uint16_t disk = grid.sortidx[grid.position(cx, cy)];
-    scrgoto(cx * COLUMN_WIDTH, cy, 1);
+    scrgoto(cx * COLUMN_WIDTH, cy, To::screen);
     if (grid.marks[disk])
         scrfieldhl(DISKNAME_LEN, cat.disks[disk].name);
     else
-        scrfield(DISKNAME_LEN, cat.disks[disk].name, 1);
+        scrfield(DISKNAME_LEN, cat.disks[disk].name, To::screen);
 }
 
 void drawpage(Grid& grid, int start) {
     grid.start = start;
-    scrclear(1);
+    scrclear(To::screen);
     scrattr(Attr::normal);
     for (int cx = 0; cx < grid.columns; ++cx)
         for (int cy = 0; cy < grid.rows && grid.holds(cx, cy); ++cy) drawname(grid, cx, cy);
@@ -69,7 +69,7 @@ void drawpage(Grid& grid, int start) {
 }
 
 void sortdisks(uint16_t* sortidx) {
-    scrputs("Sorting...", 1);
+    scrputs("Sorting...", To::screen);
     conflush();
     for (uint16_t i = 0; i < cat.nv; ++i) sortidx[i] = i;
     sortvolumes(sortidx, cat.nv, volsort);
@@ -145,8 +145,8 @@ bool act(Grid& grid, uint16_t key) {
 }
 
 void showcursor(const Grid& grid) {
-    scrgoto(grid.x * COLUMN_WIDTH, grid.y, 1);
-    scrcursor(1);
+    scrgoto(grid.x * COLUMN_WIDTH, grid.y, To::screen);
+    scrcursor(To::screen);
 }
 
 }  // namespace
@@ -172,6 +172,6 @@ MarkEnd markdisks(uint16_t* sortidx, uint16_t* marks) {
     con.redraw = nullptr;
     shown = nullptr;
     if (key == 'W' || key == 'w') return MarkEnd::write;
-    scrclear(1);
+    scrclear(To::screen);
     return MarkEnd::abort;
 }

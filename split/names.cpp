@@ -24,8 +24,8 @@ void splitargs(int argc, char** argv, SplitNames& names) {
         const char* arg = argv[i];
         if (i == 5) {
             std::snprintf(msgbuf, sizeof msgbuf, "Extra command line parameter(s) starting with %s ignored", arg);
-            scrputs(msgbuf, 1);
-            scrnewline(1);
+            scrputs(msgbuf, To::screen);
+            scrnewline(To::screen);
             return;
         }
         // `=` means something only as the input.

@@ -71,7 +71,7 @@ void sayagain(ExitReason why) {
 
 // Ends the run with `text`, shown here unless the screen has it already.
 [[noreturn]] void stop(const char* text, bool shown = false) {
-    if (!shown) scrputs(text, 1);
+    if (!shown) scrputs(text, To::screen);
     lastwords = text;
     conexit(ExitReason::failed);
 }
@@ -79,11 +79,11 @@ void sayagain(ExitReason why) {
 void banner() {
     std::snprintf(msgbuf, sizeof msgbuf, "\n\nDKMSPLIT - DISKOMAT database splitting utility version %s - %s\n",
                   VERSION, VERSION_DATE);
-    scrputs(msgbuf, 1);
-    scrnewline(1);
-    scrputs("Standard version for most MS/PC-DOS machines", 1);
-    scrnewline(1);
-    scrnewline(1);
+    scrputs(msgbuf, To::screen);
+    scrnewline(To::screen);
+    scrputs("Standard version for most MS/PC-DOS machines", To::screen);
+    scrnewline(To::screen);
+    scrnewline(To::screen);
 }
 
 // The name typed, completed from `current`; stops the run on ESC.
@@ -114,7 +114,7 @@ void readinput(const char* name) {
     if (status == SplitRead::ok) {
         std::snprintf(msgbuf, sizeof msgbuf, "%d disks, %d subdirectories, %d files\n", report.nv, report.ns,
                       report.nf);
-        scrputs(msgbuf, 1);
+        scrputs(msgbuf, To::screen);
         status = splitbody(in, report);
     }
     switch (status) {
@@ -134,7 +134,7 @@ void askoutput(SplitNames& names, int n) {
     for (;;) {
         std::snprintf(msgbuf, sizeof msgbuf, "\n\nEnter name for output database number %d\n(default %s): ", n + 1,
                       name);
-        scrputs(msgbuf, 1);
+        scrputs(msgbuf, To::screen);
         HeapText given = askname(name);
         const char* clash = host::same_file(given.get(), names.input)                  ? "the input database"
                             : n == 1 && host::same_file(given.get(), names.output[0]) ? "output database number 1"
@@ -165,7 +165,7 @@ Written writeoutputs(const SplitNames& names, const uint16_t* marks) {
         if (!dbwritedisks(out, marks, q)) return Written::writeerror;
     }
     if (host::commit_together(*files[0], *files[1])) return Written::ok;
-    scrputs(CLOSE_ERROR, 1);
+    scrputs(CLOSE_ERROR, To::screen);
     return Written::closeerror;
 }
 
@@ -185,12 +185,12 @@ void dkmsplit(int argc, char** argv) {
     // The configuration may ask for more rows than were checked at start.
     sizewarning();
 
-    scrputs("\nName of input database (default ", 1);
-    scrputs(names.input, 1);
-    scrputs("), ", 1);
-    scrputs("ESC to abort", 1);
-    scrputs(":", 1);
-    scrnewline(1);
+    scrputs("\nName of input database (default ", To::screen);
+    scrputs(names.input, To::screen);
+    scrputs("), ", To::screen);
+    scrputs("ESC to abort", To::screen);
+    scrputs(":", To::screen);
+    scrnewline(To::screen);
     take(names.input, askname(names.input));
     readinput(names.input);
     askoutput(names, 0);
@@ -200,8 +200,8 @@ void dkmsplit(int argc, char** argv) {
     if (markdisks(sortidx.data(), marks.data()) == MarkEnd::abort)
         stop("\nAborting, nothing has been written\n");
 
-    scrgoto(0, con.rows - 1, 1);
-    scrputs("\nWriting...", 1);
+    scrgoto(0, con.rows - 1, To::screen);
+    scrputs("\nWriting...", To::screen);
     conflush();
     switch (writeoutputs(names, marks.data())) {
         case Written::ok: break;
@@ -210,6 +210,6 @@ void dkmsplit(int argc, char** argv) {
         case Written::closeerror: stop(CLOSE_ERROR, true);
     }
     lastwords = "\n** Done **\n";
-    scrputs(lastwords, 1);
+    scrputs(lastwords, To::screen);
     conexit(ExitReason::quit);
 }

@@ -67,7 +67,7 @@ TEST(Getkey, LostScreenStartsAFreshLineOrIsRedrawn) {
         const char* stream;   // what the wait wrote before the message
     } cases[] = {
         {nullptr, "\x1b[25;1H\r\n"},
-        {[] { ++redraws; scrputs("menu", 1); }, "menu"},
+        {[] { ++redraws; scrputs("menu", To::screen); }, "menu"},
     };
     for (const Case& c : cases) {
         testcon::start(0);
@@ -107,8 +107,8 @@ TEST(Putmsg, OptionsInDirectMode) {
     };
     for (const Case& c : cases) {
         testcon::start(2);
-        scrgoto(0, 2, 1);
-        scrputs("prompt", 1);
+        scrgoto(0, 2, To::screen);
+        scrputs("prompt", To::screen);
         if (c.waits) testcon::keys({'x'});
         putmsg("Disk full", c.options);
         EXPECT_EQ(testcon::pending(), 0u) << c.options;
@@ -180,7 +180,7 @@ TEST(Askkey, AnswersAndEchoes) {
 
 TEST(Askkey, DefaultStandsUnderTheCursor) {
     testcon::start(0);
-    scrputs("Go? ", 1);
+    scrputs("Go? ", To::screen);
     testcon::keys({13});
     askkey('N');
     EXPECT_EQ(testcon::stream(), "Go? N\b\r\n");

@@ -76,8 +76,8 @@ TEST(Getname, EditingLimitsAndAbort) {
 
 TEST(Getname, EchoOnTheScreen) {
     testcon::start(1);
-    scrputs("Name: [default]", 1);
-    scrgoto(6, 0, 1);
+    scrputs("Name: [default]", To::screen);
+    scrgoto(6, 0, To::screen);
     testcon::keys({'a', 'b', 8, 'c', ALT_G, 13});
     char* t = getname(20, 0);
     dkmfree(t);
@@ -88,7 +88,7 @@ TEST(Getname, EchoOnTheScreen) {
 
 TEST(Getname, AbortMessageFollowsTheTyping) {
     testcon::start(2);
-    scrputs("File: ", 1);
+    scrputs("File: ", To::screen);
     testcon::keys({'x', 27});
     EXPECT_EQ(getname(13, 1), nullptr);
     EXPECT_EQ(trimmed(testcon::row(0)), "File: X*** Command aborted ***");
@@ -97,7 +97,7 @@ TEST(Getname, AbortMessageFollowsTheTyping) {
 
 TEST(Getname, WaitsWithTheCursorAtTheEndOfTheText) {
     testcon::start(2);
-    scrgoto(5, 3, 1);
+    scrgoto(5, 3, To::screen);
     testcon::keys({'a', 'b'});
     EXPECT_THROW(getname(10, 0), testcon::OutOfKeys);   // the text is not leaked either
     EXPECT_EQ(testcon::cursor(), 3 * 80 + 7);

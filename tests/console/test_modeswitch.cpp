@@ -28,7 +28,7 @@ void tocolour() {
 
 void todos() {
     con.mode = 0;
-    scrgoto(0, con.rows - 1, 1);
+    scrgoto(0, con.rows - 1, To::screen);
 }
 
 // Every row as expected: the listed ones hold their text, the rest are blank.
@@ -46,51 +46,51 @@ TEST(ModeSwitch, DirectModeFindsWhatModeZeroWrote) {
         std::function<void()> write;
         std::map<int, std::string> rows;
     } cases[] = {
-        {"lines", [] { scrputs("first\nsecond\n", 1); scrline("third", 1); scrputs("fourth", 1); },
+        {"lines", [] { scrputs("first\nsecond\n", To::screen); scrline("third", To::screen); scrputs("fourth", To::screen); },
          {{0, "first"}, {1, "second"}, {2, "third"}, {3, "fourth"}}},
         {"goto and erase to the end of the row",
          [] {
-             scrputs("abcdefgh", 1);
-             scrgoto(3, 0, 1);
-             screol(1);
-             scrgoto(10, 5, 1);
-             scrputc('x', 1);
+             scrputs("abcdefgh", To::screen);
+             scrgoto(3, 0, To::screen);
+             screol(To::screen);
+             scrgoto(10, 5, To::screen);
+             scrputc('x', To::screen);
          },
          {{0, "abc"}, {5, "          x"}}},
-        {"carriage return writes over the row", [] { scrputs("abcdef", 1); scrcr(); scrputs("XY", 1); }, {{0, "XYcdef"}}},
+        {"carriage return writes over the row", [] { scrputs("abcdef", To::screen); scrcr(); scrputs("XY", To::screen); }, {{0, "XYcdef"}}},
         {"a default under the cursor replaced by the answer",
          [] {
-             scrputs("Q? ", 1);
-             scrputc('D', 1);
-             scrspaces(-1, 1);
-             scrputc('C', 1);
+             scrputs("Q? ", To::screen);
+             scrputc('D', To::screen);
+             scrspaces(-1, To::screen);
+             scrputc('C', To::screen);
          },
          {{0, "Q? C"}}},
-        {"backspace stops at column 0", [] { scrputs("a", 1); scrspaces(-3, 1); scrputs("b", 1); }, {{0, "b"}}},
-        {"blanks written", [] { scrputs("ab", 1); scrspaces(3, 1); scrputs("c", 1); }, {{0, "ab   c"}}},
-        {"a full row then a line end takes one row", [x80] { scrputs((x80 + "\nnext").c_str(), 1); },
+        {"backspace stops at column 0", [] { scrputs("a", To::screen); scrspaces(-3, To::screen); scrputs("b", To::screen); }, {{0, "b"}}},
+        {"blanks written", [] { scrputs("ab", To::screen); scrspaces(3, To::screen); scrputs("c", To::screen); }, {{0, "ab   c"}}},
+        {"a full row then a line end takes one row", [x80] { scrputs((x80 + "\nnext").c_str(), To::screen); },
          {{0, x80}, {1, "next"}}},
-        {"the 81st character wraps", [x80] { scrputs((x80 + "y").c_str(), 1); }, {{0, x80}, {1, "y"}}},
+        {"the 81st character wraps", [x80] { scrputs((x80 + "y").c_str(), To::screen); }, {{0, x80}, {1, "y"}}},
         {"line ends on the bottom row scroll",
          [] {
-             for (int i = 0; i < 27; ++i) scrline(("line " + std::to_string(i)).c_str(), 1);
+             for (int i = 0; i < 27; ++i) scrline(("line " + std::to_string(i)).c_str(), To::screen);
          },
          [] {
              std::map<int, std::string> rows;
              for (int r = 0; r < 24; ++r) rows[r] = "line " + std::to_string(r + 3);
              return rows;
          }()},
-        {"wrapping on the bottom row scrolls", [x80] { scrgoto(0, 24, 1); scrputs((x80 + "z").c_str(), 1); },
+        {"wrapping on the bottom row scrolls", [x80] { scrgoto(0, 24, To::screen); scrputs((x80 + "z").c_str(), To::screen); },
          {{23, x80}, {24, "z"}}},
-        {"a position beyond the screen stops at its edge", [] { scrgoto(100, 40, 1); scrputc('e', 1); },
+        {"a position beyond the screen stops at its edge", [] { scrgoto(100, 40, To::screen); scrputc('e', To::screen); },
          {{24, std::string(79, ' ') + "e"}}},
-        {"clearing the screen", [] { scrputs("old\nlines", 1); scrclear(1); scrputs("new", 1); }, {{0, "new"}}},
-        {"control characters in text are shown, not acted on", [] { scrputs("a\rb\bc", 1); }, {{0, "a\rb\bc"}}},
+        {"clearing the screen", [] { scrputs("old\nlines", To::screen); scrclear(To::screen); scrputs("new", To::screen); }, {{0, "new"}}},
+        {"control characters in text are shown, not acted on", [] { scrputs("a\rb\bc", To::screen); }, {{0, "a\rb\bc"}}},
         {"report text on standard output",
          [] {
              con.report = nullptr;
-             scrputs("report\n", 0);
-             scrputs("after", 1);
+             scrputs("report\n", To::report);
+             scrputs("after", To::screen);
          },
          {{0, "report"}, {1, "after"}}},
     };
@@ -111,13 +111,13 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
         int row, column;
         std::function<uint8_t()> attr;
     } cases[] = {
-        {"highlight markup", [] { scrputs("\fA\tdd", 1); }, 0, 0, [] { return con.highlight; }},
-        {"after the markup", [] { scrputs("\fA\tdd", 1); }, 0, 1, [] { return con.normal; }},
-        {"highlighted text", [] { scrputhl("hl"); scrputs("n", 1); }, 0, 1, [] { return con.highlight; }},
-        {"text after highlighted text", [] { scrputhl("hl"); scrputs("n", 1); }, 0, 2, [] { return con.normal; }},
-        {"status", [] { scrattr(Attr::status); scrputs("st", 1); }, 0, 1, [] { return con.status; }},
-        {"clearing in status colours", [] { scrattr(Attr::status); scrclear(1); }, 10, 10, [] { return con.status; }},
-        {"erasing a row in highlight colours", [] { scrattr(Attr::highlight); scrgoto(5, 3, 1); screol(1); }, 3, 79,
+        {"highlight markup", [] { scrputs("\fA\tdd", To::screen); }, 0, 0, [] { return con.highlight; }},
+        {"after the markup", [] { scrputs("\fA\tdd", To::screen); }, 0, 1, [] { return con.normal; }},
+        {"highlighted text", [] { scrputhl("hl"); scrputs("n", To::screen); }, 0, 1, [] { return con.highlight; }},
+        {"text after highlighted text", [] { scrputhl("hl"); scrputs("n", To::screen); }, 0, 2, [] { return con.normal; }},
+        {"status", [] { scrattr(Attr::status); scrputs("st", To::screen); }, 0, 1, [] { return con.status; }},
+        {"clearing in status colours", [] { scrattr(Attr::status); scrclear(To::screen); }, 10, 10, [] { return con.status; }},
+        {"erasing a row in highlight colours", [] { scrattr(Attr::highlight); scrgoto(5, 3, To::screen); screol(To::screen); }, 3, 79,
          [] { return con.highlight; }},
         {"highlighted field", [] { scrfieldhl(4, "ab"); }, 0, 1, [] { return con.highlight; }},
         {"the highlighted field's blanks", [] { scrfieldhl(4, "ab"); }, 0, 3, [] { return con.normal; }},
@@ -126,7 +126,7 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
              con.colortab[4] = 2;   // green on blue
              con.colortab[8] = 4;
              scrattr(Attr::normal);
-             scrputs("g", 1);
+             scrputs("g", To::screen);
          },
          0, 0, [] { return uint8_t{0x12}; }},
     };
@@ -140,17 +140,17 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
 
 TEST(ModeSwitch, ModeZeroGoesOnOverTheDirectScreenAtItsCursor) {
     testcon::start(2);
-    scrclear(1);
-    scrputs("direct line\nprompt: ", 1);
-    scrcursor(1);
+    scrclear(To::screen);
+    scrputs("direct line\nprompt: ", To::screen);
+    scrcursor(To::screen);
     con.mode = 0;
     // Where the cursor stands: mode 0 writes there.
-    scrputs("more", 1);
+    scrputs("more", To::screen);
     todos();
-    scrputs("Want raw mode? ", 1);
-    scrputc('N', 1);
-    scrspaces(-1, 1);
-    scrputc('Y', 1);
+    scrputs("Want raw mode? ", To::screen);
+    scrputc('N', To::screen);
+    scrspaces(-1, To::screen);
+    scrputc('Y', To::screen);
     tocolour();
     expect_rows({{0, "direct line"}, {1, "prompt: more"}, {24, "Want raw mode? Y"}}, "back and forth");
 }

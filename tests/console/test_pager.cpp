@@ -20,7 +20,7 @@ TEST(Pager, MorePauseBeforeTheLineThatWouldNotFit) {
     for (int line = 1; line <= 25; ++line) {
         pagerline();
         if (line < 25) EXPECT_EQ(testcon::pending(), 1u) << line;
-        scrline(("line " + std::to_string(line)).c_str(), 1);
+        scrline(("line " + std::to_string(line)).c_str(), To::screen);
     }
     EXPECT_EQ(testcon::pending(), 0u);
     EXPECT_EQ(screenlines, 1);
@@ -49,7 +49,7 @@ TEST(Pager, MorePauseShowsOnTheBottomRowAndClears) {
 
 TEST(Pager, AnyKeyForMenu) {
     testcon::start(2);
-    scrgoto(0, 20, 1);
+    scrgoto(0, 20, To::screen);
     testcon::keys({0x4800});
     anykeymenu();
     EXPECT_EQ(trimmed(testcon::row(20)), "Hit any key for main menu...");

@@ -45,10 +45,10 @@ TEST(Scroll, WriteThatWouldReachTheEndScrollsFirst) {
     };
     for (const Case& c : cases) {
         testcon::start(1, 25);
-        scrgoto(0, 24, 1);
-        scrputs("last row", 1);
-        scrgoto(c.column, 24, 1);
-        scrputs(c.text, 1);
+        scrgoto(0, 24, To::screen);
+        scrputs("last row", To::screen);
+        scrgoto(c.column, 24, To::screen);
+        scrputs(c.text, To::screen);
         int row = c.scrolls ? 23 : 24;
         EXPECT_EQ(testcon::row(row).substr(c.column, 5), std::string(c.text) + (c.scrolls ? "" : " ")) << c.text;
         EXPECT_EQ(trimmed(testcon::row(row)).substr(0, 8), "last row") << c.text;
@@ -58,10 +58,10 @@ TEST(Scroll, WriteThatWouldReachTheEndScrollsFirst) {
 
 TEST(Scroll, EightyOneCharactersFromTheLastRowScrollOnce) {
     testcon::start(2, 25);
-    scrgoto(0, 24, 1);
+    scrgoto(0, 24, To::screen);
     std::string text(80, 'x');
     text += 'y';
-    scrputs(text.c_str(), 1);
+    scrputs(text.c_str(), To::screen);
     EXPECT_EQ(testcon::row(23), std::string(80, 'x'));
     EXPECT_EQ(trimmed(testcon::row(24)), "y");
     EXPECT_EQ(con.pos, 24 * 160 + 2);
@@ -69,17 +69,17 @@ TEST(Scroll, EightyOneCharactersFromTheLastRowScrollOnce) {
 
 TEST(Scroll, NewlineMovesAFullRowAndScrollsOnTheLastOne) {
     testcon::start(1, 25);
-    scrgoto(0, 3, 1);
-    scrnewline(1);
+    scrgoto(0, 3, To::screen);
+    scrnewline(To::screen);
     EXPECT_EQ(con.pos, 4 * 160);
-    scrgoto(5, 3, 1);
-    scrnewline(1);
+    scrgoto(5, 3, To::screen);
+    scrnewline(To::screen);
     EXPECT_EQ(con.pos, 4 * 160);
-    scrgoto(0, 0, 1);
-    scrputs("top", 1);
-    scrgoto(0, 24, 1);
+    scrgoto(0, 0, To::screen);
+    scrputs("top", To::screen);
+    scrgoto(0, 24, To::screen);
     con.menuonscreen = 1;
-    scrnewline(1);
+    scrnewline(To::screen);
     EXPECT_EQ(con.pos, 24 * 160);
     EXPECT_EQ(con.menuonscreen, 0);
     EXPECT_EQ(trimmed(testcon::row(0)), "");
@@ -89,14 +89,14 @@ TEST(Scroll, NewlineMovesAFullRowAndScrollsOnTheLastOne) {
 
 TEST(Cursor, MovesOnlyWhenAsked) {
     testcon::start(2, 25);
-    scrgoto(10, 5, 1);
+    scrgoto(10, 5, To::screen);
     EXPECT_EQ(testcon::cursor(), 0);
-    scrcursor(0);
+    scrcursor(To::report);
     EXPECT_EQ(testcon::cursor(), 0);
-    scrcursor(1);
+    scrcursor(To::screen);
     EXPECT_EQ(testcon::cursor(), 5 * 80 + 10);
     // A write shows the cursor where it begins.
-    scrputs("abc", 1);
+    scrputs("abc", To::screen);
     EXPECT_EQ(testcon::cursor(), 5 * 80 + 10);
     EXPECT_EQ(con.pos, 5 * 160 + 26);
 }
@@ -118,19 +118,19 @@ TEST(Field, CutsAndPads) {
         testcon::start(0);
         captured.clear();
         con.report = capture;
-        scrfield(static_cast<int16_t>(c.width), c.text, 0);
+        scrfield(static_cast<int16_t>(c.width), c.text, To::report);
         con.report = nullptr;
         EXPECT_EQ(captured, c.shown) << c.width << " " << c.text;
         // mode 0
         testcon::start(0);
-        scrfield(static_cast<int16_t>(c.width), c.text, 1);
+        scrfield(static_cast<int16_t>(c.width), c.text, To::screen);
         EXPECT_EQ(testcon::stream(), c.shown) << c.width << " " << c.text;
         // direct mode: the cells, and the position just after what was written
         testcon::start(1);
-        scrgoto(0, 2, 1);
-        scrputc('|', 1);
-        scrfield(static_cast<int16_t>(c.width), c.text, 1);
-        scrputc('|', 1);
+        scrgoto(0, 2, To::screen);
+        scrputc('|', To::screen);
+        scrfield(static_cast<int16_t>(c.width), c.text, To::screen);
+        scrputc('|', To::screen);
         EXPECT_EQ(trimmed(testcon::row(2)), "|" + std::string(c.shown) + "|") << c.width << " " << c.text;
     }
 }
@@ -150,58 +150,58 @@ TEST(Spaces, BackwardsAndForwards) {
     testcon::start(0);
     captured.clear();
     con.report = capture;
-    scrspaces(-3, 0);
-    scrspaces(2, 0);
+    scrspaces(-3, To::report);
+    scrspaces(2, To::report);
     con.report = nullptr;
     EXPECT_EQ(captured, "  ");
 
     testcon::start(0);
-    scrspaces(-3, 1);
+    scrspaces(-3, To::screen);
     EXPECT_EQ(testcon::stream(), "\b\b\b");
 
     testcon::start(1);
-    scrputs("abcdef", 1);
-    scrspaces(-3, 1);
+    scrputs("abcdef", To::screen);
+    scrspaces(-3, To::screen);
     EXPECT_EQ(con.pos, 6);
     EXPECT_EQ(trimmed(testcon::row(0)), "abcdef");
-    scrspaces(2, 1);
+    scrspaces(2, To::screen);
     EXPECT_EQ(trimmed(testcon::row(0)), "abc  f");
 }
 
 TEST(Markup, HighlightInEachMode) {
     testcon::start(2);
-    scrputs("\fA\tdd", 1);
+    scrputs("\fA\tdd", To::screen);
     EXPECT_EQ(trimmed(testcon::row(0)), "Add");
     EXPECT_EQ(testcon::attr(0, 0), con.highlight);
     EXPECT_EQ(testcon::attr(0, 1), con.normal);
     EXPECT_EQ(testcon::attr(0, 2), con.normal);
 
     testcon::start(0);
-    scrputs("\fA\tdd", 1);
+    scrputs("\fA\tdd", To::screen);
     EXPECT_EQ(testcon::stream(), std::string(HL) + "A" + NORMAL + "dd");
 }
 
 TEST(Markup, UnclosedHighlightEndsWithTheStringOnlyInDirectModes) {
     testcon::start(1);
-    scrputs("\fab", 1);
-    scrputs("cd", 1);
+    scrputs("\fab", To::screen);
+    scrputs("cd", To::screen);
     EXPECT_EQ(testcon::attr(0, 1), con.highlight);
     EXPECT_EQ(testcon::attr(0, 2), con.normal);
 
     testcon::start(0);
-    scrputs("\fab", 1);
-    scrputs("cd", 1);
+    scrputs("\fab", To::screen);
+    scrputs("cd", To::screen);
     EXPECT_EQ(testcon::stream(), std::string(HL) + "abcd");
 }
 
 TEST(Markup, OnlyScrputsInterpretsIt) {
     testcon::start(1);
-    scrputc('\f', 1);
+    scrputc('\f', To::screen);
     scrputhl("\t");
-    scrfield(1, "\f", 1);
+    scrfield(1, "\f", To::screen);
     EXPECT_EQ(testcon::row(0).substr(0, 3), "\f\t\f");
     // The report stream gets markup unchanged.
-    EXPECT_EQ(reported([] { scrputs("\fA\tdd\n", 0); }), "\fA\tdd\n");
+    EXPECT_EQ(reported([] { scrputs("\fA\tdd\n", To::report); }), "\fA\tdd\n");
 }
 
 TEST(ModeZero, TextControlBytesAreShownNotSent) {
@@ -218,18 +218,18 @@ TEST(ModeZero, TextControlBytesAreShownNotSent) {
     };
     for (const Case& c : cases) {
         testcon::start(0);
-        scrputs(c.text, 1);
+        scrputs(c.text, To::screen);
         EXPECT_EQ(testcon::stream(), c.sent) << c.text;
         EXPECT_EQ(testcon::bells(), 0);
         testcon::start(0);
-        scrfield(40, c.text, 1);
+        scrfield(40, c.text, To::screen);
         EXPECT_EQ(testcon::stream().substr(0, c.field.size()), c.field) << c.text;
         testcon::start(0);
         scrputhl(c.text);
         EXPECT_EQ(testcon::stream(), std::string(HL) + c.sent + NORMAL) << c.text;
     }
     testcon::start(0);
-    scrputc(0x1b, 1);
+    scrputc(0x1b, To::screen);
     EXPECT_EQ(testcon::stream(), "\xe2\x86\x90");
 }
 
@@ -248,10 +248,10 @@ TEST(OutsideText, EveryControlByteShowsItsGlyphInEveryMode) {
             host::append_glyph(glyph, b);
             const std::string shown = "A" + glyph + "B";
             testcon::start(mode);
-            scrname(text.c_str(), 1);
-            scrputs("|", 1);
-            scrfield(3, text.c_str(), 1);
-            scrputs("|", 1);
+            scrname(text.c_str(), To::screen);
+            scrputs("|", To::screen);
+            scrfield(3, text.c_str(), To::screen);
+            scrputs("|", To::screen);
             // Mode 0 sends the glyphs and not one control byte.
             if (mode == 0) EXPECT_EQ(testcon::take_stream(), shown + "|" + shown + "|");
             testcon::keys({' '});
@@ -261,20 +261,20 @@ TEST(OutsideText, EveryControlByteShowsItsGlyphInEveryMode) {
             EXPECT_EQ(testcon::bells(), 0);
         }
     }
-    EXPECT_EQ(reported([] { scrname("a\nb\x1b", 0); }), "a\nb\x1b");
+    EXPECT_EQ(reported([] { scrname("a\nb\x1b", To::report); }), "a\nb\x1b");
 }
 
 TEST(ModeZero, ControlSequencesOfTheLayer) {
     testcon::start(0);
-    scrgoto(4, 2, 1);
-    screol(1);
+    scrgoto(4, 2, To::screen);
+    screol(To::screen);
     scrcr();
-    scrnewline(1);
-    scrclear(1);
+    scrnewline(To::screen);
+    scrclear(To::screen);
     scrbeep();
-    scrgoto(1, 1, 0);
-    screol(0);
-    scrclear(0);
+    scrgoto(1, 1, To::report);
+    screol(To::report);
+    scrclear(To::report);
     EXPECT_EQ(testcon::stream(), "\x1b[3;5H\x1b[K\r\r\n\x1b[H\x1b[2J\a");
     EXPECT_EQ(testcon::bells(), 1);
 }
@@ -295,17 +295,17 @@ TEST(ModeZero, AttributeSequencesFollowTheColourTable) {
 TEST(Attributes, StatusClearKeepsItsColourUntilColoursAreRecomputed) {
     testcon::start(2);
     scrattr(Attr::status);
-    scrclear(1);
+    scrclear(To::screen);
     EXPECT_EQ(testcon::attr(0, 0), con.status);
     EXPECT_EQ(testcon::attr(24, 79), con.status);
     scrattr(Attr::normal);
-    screol(1);
-    scrputs("x", 1);
-    scrspaces(3, 1);
+    screol(To::screen);
+    scrputs("x", To::screen);
+    scrspaces(3, To::screen);
     EXPECT_EQ(testcon::attr(0, 0), con.normal);
     EXPECT_EQ(testcon::attr(0, 1), con.status);
     scrcolors(0);
-    screol(1);
+    screol(To::screen);
     EXPECT_EQ(testcon::attr(0, 5), con.normal);
 }
 
@@ -343,7 +343,7 @@ TEST(Attributes, ColourAdapterRegisters) {
         EXPECT_EQ(con.reg_modectl, c.modectl);
         EXPECT_EQ(con.reg_colorsel, 0x34);
         EXPECT_EQ(con.displayon, c.modectl);
-        scrclear(1);   // a block operation ends with the picture back on
+        scrclear(To::screen);   // a block operation ends with the picture back on
         EXPECT_EQ(con.reg_modectl, c.modectl);
     }
     // Neither the monochrome adapter nor mode 0 programs anything, and mode 0
@@ -359,16 +359,16 @@ TEST(Attributes, ColourAdapterRegisters) {
 TEST(Lines, ClearLinesSkipsRowsPastTheScreen) {
     testcon::start(1, 25);
     for (int r = 0; r < 25; ++r) {
-        scrgoto(0, r, 1);
-        scrputs("row", 1);
+        scrgoto(0, r, To::screen);
+        scrputs("row", To::screen);
     }
     scrclrlines(22, 30);
     EXPECT_EQ(trimmed(testcon::row(21)), "row");
     EXPECT_EQ(trimmed(testcon::row(22)), "");
     EXPECT_EQ(trimmed(testcon::row(24)), "");
     EXPECT_EQ(con.pos, 22 * 160);
-    scrgoto(2, 21, 1);
-    screol(1);
+    scrgoto(2, 21, To::screen);
+    screol(To::screen);
     EXPECT_EQ(trimmed(testcon::row(21)), "ro");
     EXPECT_EQ(con.pos, 21 * 160 + 4);
 }
@@ -376,10 +376,10 @@ TEST(Lines, ClearLinesSkipsRowsPastTheScreen) {
 TEST(Lines, ClearResetsFlagsAndPosition) {
     testcon::start(1);
     con.menuonscreen = con.msgarea = 1;
-    scrputs("abc", 1);
-    scrclear(0);
+    scrputs("abc", To::screen);
+    scrclear(To::report);
     EXPECT_EQ(con.menuonscreen, 1);
-    scrclear(1);
+    scrclear(To::screen);
     EXPECT_EQ(con.menuonscreen, 0);
     EXPECT_EQ(con.msgarea, 0);
     EXPECT_EQ(con.pos, 0);
@@ -388,19 +388,19 @@ TEST(Lines, ClearResetsFlagsAndPosition) {
 
 TEST(Lines, WritesPastTheScreenAreDropped) {
     testcon::start(1, 25);
-    scrgoto(70, 300, 1);   // positions are not range checked
-    scrputs("far away", 1);
-    scrfield(10, "x", 1);
-    scrspaces(30, 1);
-    screol(1);
+    scrgoto(70, 300, To::screen);   // positions are not range checked
+    scrputs("far away", To::screen);
+    scrfield(10, "x", To::screen);
+    scrspaces(30, To::screen);
+    screol(To::screen);
     for (int r = 0; r < 25; ++r) EXPECT_EQ(trimmed(testcon::row(r)), "") << r;
 }
 
 TEST(Lines, UnknownModeWorksAsModeZero) {
     testcon::start(0);
     con.mode = 7;
-    scrputs("shown", 1);
-    scrgoto(0, 1, 1);
+    scrputs("shown", To::screen);
+    scrgoto(0, 1, To::screen);
     EXPECT_EQ(testcon::stream(), "shown\x1b[2;1H");
 }
 
@@ -413,11 +413,11 @@ TEST(Numbers, RightAlignedWithLength) {
     } cases[] = {{42, 5, "   42", 2}, {-7, 0, "-7", 2}, {123456, 3, "123456", 6}, {2147483647, 11, " 2147483647", 10}};
     for (const Case& c : cases) {
         testcon::start(0);
-        EXPECT_EQ(scrlong(c.value, c.width, 1), c.length);
+        EXPECT_EQ(scrlong(c.value, c.width, To::screen), c.length);
         EXPECT_EQ(testcon::stream(), c.shown);
     }
     testcon::start(0);
-    EXPECT_EQ(scrint(-32768, 7, 1), 6);
+    EXPECT_EQ(scrint(-32768, 7, To::screen), 6);
     EXPECT_EQ(testcon::stream(), " -32768");
 }
 
@@ -442,7 +442,7 @@ TEST(Restore, ClearsInTheActiveModeWithStartupColours) {
     con.startmode = 0;
     con.colortab[4] = 2;
     scrcolors(0);
-    scrputs("text", 1);
+    scrputs("text", To::screen);
     conrestore();
     EXPECT_EQ(con.mode, 2);
     EXPECT_EQ(trimmed(testcon::row(0)), "");

@@ -395,9 +395,9 @@ TEST_F(FatTest, ControlBytesInNamesAreKeptAndShownAsGlyphs) {
             dkmifl("A:\\", screen);
             EXPECT_EQ(after("Volume label is ", labelshown.size() + 1), labelshown + " ");
             EXPECT_EQ(after("  N", nameshown.size() + 3), nameshown.substr(1) + ".TXT");
-            scrgoto(0, 20, 1);
-            scrname(cat.files[2].name, 1);
-            scrname(".", 1);
+            scrgoto(0, 20, To::screen);
+            scrname(cat.files[2].name, To::screen);
+            scrname(".", To::screen);
             EXPECT_EQ(testcon::row(20).substr(0, inside.name.size() + 1), inside.name + ".");
         }
     }

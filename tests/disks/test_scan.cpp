@@ -151,7 +151,7 @@ TEST_F(ScanTest, DirectoryThatCannotBeOpenedIsReportedAndTheScanGoesOn) {
     std::string recorded = unprivileged([] {
         // A disk with a directory that could not be read is not recorded
         // whole, so adding it again keeps the copy already catalogued.
-        if (record() != ScanEnd::complete) scrputs("[not whole]\n", 1);
+        if (record() != ScanEnd::complete) scrputs("[not whole]\n", To::screen);
     });
     std::string listed = unprivileged([] { list(); });
     fs::permissions(root / "LOCKED", fs::perms::owner_all);

@@ -273,10 +273,10 @@ TEST(Terminal, LeavingADirectModeShowsItsLastCellsFirst) {
     Child child = spawn([](host::ConsoleBackend& terminal) {
         ready(terminal);
         con.mode = 2;
-        scrputs("direct", 1);
+        scrputs("direct", To::screen);
         // No key wait in between: the switch itself must show the cells.
         con.mode = 0;
-        scrputs("ZAP", 1);
+        scrputs("ZAP", To::screen);
         conflush();
         terminal.write("END");
         terminal.release();

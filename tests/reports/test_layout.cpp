@@ -138,12 +138,12 @@ TEST_F(LayoutTest, CommentsAndCategoriesGoWhereTheyFit) {
 TEST_F(LayoutTest, PageHeaderTitlesAndColumns) {
     EXPECT_EQ(headerline(1), " DISKOMAT Listing  9:05  July 31, 1989              page 1");
     // Printer pages after the first begin with a form feed.
-    rep.toscreen = 0;
+    rep.to = To::report;
     EXPECT_EQ(headerline(2), "\f DISKOMAT Listing  9:05  July 31, 1989              page 2");
     cfg.pagepause = 1;
     EXPECT_EQ(headerline(2), " DISKOMAT Listing  9:05  July 31, 1989              page 2");
     defaults();
-    rep.toscreen = 1;
+    rep.to = To::screen;
     cfg.prwidth = 60;
     EXPECT_EQ(headerline(3), " DISKOMAT Listing  9:05  July 31, 1989      page 3");
     cfg.prwidth = 80;
@@ -237,7 +237,7 @@ TEST_F(LayoutTest, ExportFieldsAreQuotedWhenTheyMustBe) {
         rep.separator = c.separator;
         rep.quoteall = c.quoteall;
         testcon::take_stream();
-        expfield(c.text, 0);
+        expfield(c.text, To::report);
         EXPECT_EQ(testcon::take_text(), c.written) << (c.text ? c.text : "(null)");
     }
 }

@@ -7,12 +7,12 @@
 
 int main() {
     conopen();
-    scrclear(1);
+    scrclear(To::screen);
     for (int n = 1;; ++n) {
         uint16_t key = getkey();
         if (key == 'q') break;
         std::snprintf(msgbuf, sizeof msgbuf, "key %d = %04X\n", n, key);
-        scrputs(msgbuf, 1);
+        scrputs(msgbuf, To::screen);
     }
     conrestore();
     return 0;
