@@ -59,18 +59,17 @@ char* mergespec(const char* over, const char* base) {
 }
 
 char* defname(char* typed, char* current, const char* dflt, bool freetyped, bool freecurrent) {
-    char* intermediate = nullptr;
+    HeapText intermediate;
     const char* first = dflt;
     if (typed != nullptr && current != nullptr) {
-        intermediate = mergespec(typed, current);
-        first = intermediate;
+        intermediate.reset(mergespec(typed, current));
+        first = intermediate.get();
     } else if (typed != nullptr) {
         first = typed;
     } else if (current != nullptr) {
         first = current;
     }
     char* result = first ? mergespec(first, dflt) : nullptr;
-    dkmfree(intermediate);
     if (freetyped) dkmfree(typed);
     if (freecurrent) dkmfree(current);
     return result;

@@ -361,18 +361,18 @@ ScanEnd walkdir(const char* path, EntrySink& sink, Walk& walk) {
         return ScanEnd::cut_short;
     }
     ScanEnd end = ScanEnd::complete;
-    char* found = search(spec.c_str(), at, entries, FindMode::files, sink, &end);
-    if (found == nullptr) {
+    HeapText found(search(spec.c_str(), at, entries, FindMode::files, sink, &end));
+    if (!found) {
         walkerror();
         return ScanEnd::cut_short;
     }
-    if (found[0] != 'F') {
+    if (found.get()[0] != 'F') {
         pagerline();
         scrputs("No files found in ", To::screen);
         scrname(spec.c_str(), To::screen);
         scrnewline(To::screen);
     }
-    dkmfree(found);
+    found.reset();   // before the walk goes deeper: the heap is counted
     // A full table ends the whole walk (nothing more fits, and the limit is
     // said once); low memory ends only this directory's files.
     if (end == ScanEnd::table_full) return end;
