@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -108,11 +109,18 @@ inline std::string program(const fs::path& dir, const char* name = "diskomat") {
            "' BENCH.CNF BENCH.DIR >/dev/null 2>&1 < ";
 }
 
-// Seconds one run of a shell command takes, start to exit.
+// Seconds one run of a shell command takes, start to exit. A command that
+// fails (a crash, a non-zero status) ends the benchmark: its time would
+// be that of work not done.
 inline double once(const std::string& command) {
     auto start = Clock::now();
-    if (std::system(command.c_str()) == -1) std::abort();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    int status = std::system(command.c_str());
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (status != 0) {
+        std::fprintf(stderr, "benchmark stopped: status %d from %s\n", status, command.c_str());
+        std::exit(1);
+    }
+    return seconds;
 }
 
 inline double median(std::vector<double> v) {

@@ -79,7 +79,12 @@ pair() {
     local as=() bs=() ratios=()
     # A run whose keys ran out (a pager pause took them) did not do the
     # work: its row would flatter the program.
-    if (eval "$a") 2>&1 >/dev/null | grep -q "Input ended"; then
+    local said=""
+    if ! said=$( (eval "$a") 2>&1 >/dev/null ); then
+        printf '%-56s invalid: the program failed: %s\n' "$name" "${said##*$'\n'}"
+        return
+    fi
+    if grep -q "Input ended" <<<"$said"; then
         printf '%-56s invalid: the keys ran out before the work was done\n' "$name"
         return
     fi
@@ -199,11 +204,16 @@ real_tree() {
     for t in /usr/share/doc /usr/include; do
         [ -d "$t" ] && cp -r --no-preserve=ownership "$t" "$1/" 2>/dev/null || true
     done
-    # Links and special files are no part of what is compared, nor are
-    # empty directories (each would be a "No files found" line, and the
-    # pager's pauses would take the keys).
+    # Links and special files are no part of what is compared. A directory
+    # with no file of its own gets one: each would be a "No files found"
+    # line, and the pager's pauses would take the keys.
     find "$1" ! -type f ! -type d -delete 2>/dev/null || true
-    find "$1" -type d -empty -delete 2>/dev/null || true
+    keep_files "$1"
+}
+keep_files() {
+    find "$1" -type d | while read -r d; do
+        [ -n "$(find "$d" -maxdepth 1 -type f -print -quit)" ] || : >"$d/KEEP"
+    done
 }
 real_tree "$work/real"
 pair "host tree copied from this machine ($(find "$work/real" -type f | wc -l) files)" \
@@ -214,7 +224,10 @@ pair "host tree copied from this machine ($(find "$work/real" -type f | wc -l) f
 for n in 4000 16000 64000; do
     mkdir -p "$work/logs$n"
     (cd "$work/logs$n" && seq 0 $((n - 1)) | awk '{ printf "logs%02d_2020-%02d-%02d.txt\n", $1 % 100, 1 + int($1 / 100) % 12, 1 + int($1 / 1200) % 28 }' | xargs -d '\n' touch)
-    pair "flat folder, $n names like logs00_2020-01-01.txt" "$(dkm "$work/logs$n" "$named")" "find -printf" "$(find_printf "$work/logs$n")"
+    # Past the file limit its message takes a key of its own.
+    keys=$named
+    [ "$n" -gt 16379 ] && keys='\r\rA ED1\r xQY'
+    pair "flat folder, $n names like logs00_2020-01-01.txt" "$(dkm "$work/logs$n" "$keys")" "find -printf" "$(find_printf "$work/logs$n")"
 done
 growth "  growth from 4,000 to 16,000 names" "flat folder, 4000 names like logs00_2020-01-01.txt" "flat folder, 16000 names like logs00_2020-01-01.txt"
 growth "  growth from 16,000 to 64,000 names" "flat folder, 16000 names like logs00_2020-01-01.txt" "flat folder, 64000 names like logs00_2020-01-01.txt"
@@ -228,7 +241,12 @@ wide_tree() {
 for n in 1000 4000; do wide_tree "$work/wide$n" "$n"; done
 
 if have genisoimage && have isoinfo; then
-    genisoimage -quiet -o "$work/real.iso" "$work/real" 2>/dev/null
+    # ISO 9660 leaves out what lies deeper than eight levels: the image is
+    # made of the tree down to seven, so that both read what is there.
+    cp -r "$work/real" "$work/real7"
+    find "$work/real7" -mindepth 7 -type d -prune -exec rm -rf {} +
+    keep_files "$work/real7"
+    genisoimage -quiet -o "$work/real.iso" "$work/real7" 2>/dev/null
     pair "ISO 9660 image of that tree" "$(dkm "$work/real.iso" '\r\rA xQY')" "isoinfo -l" "isoinfo -l -i '$work/real.iso'"
     for n in 1000 4000; do
         genisoimage -quiet -o "$work/wide$n.iso" "$work/wide$n" 2>/dev/null
