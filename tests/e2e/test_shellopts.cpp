@@ -4,6 +4,9 @@
 // catalogue among good ones is named and the others are still read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(save_database(s));
         s.send("C-q");
         ASSERT_TRUE(s.wait_exit()) << s.screen();
+        // The split: GAMES, the second disk, marked into 2ND_HALF.DIR.
+        TmuxSession split("DKMICNF=DISKOMAT.CNF '" + dkmsplit_path() + "'", dir_->path());
+        for (const char* prompt : {"Name of input database", "Enter name for output database number 1",
+                                   "Enter name for output database number 2"}) {
+            ASSERT_TRUE(split.wait_for(prompt, 15)) << split.screen();
+            split.send("Enter");
+        }
+        ASSERT_TRUE(split.wait_for("GAMES")) << split.screen();
+        split.send("Down");
+        split.send("Space");
+        split.send("W");
+        ASSERT_TRUE(split.wait_for("** Done **")) << split.screen();
+        ASSERT_TRUE(split.wait_exit()) << split.screen();
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -139,6 +155,34 @@ TEST_F(ShellOptions, CodePage437ComesOutAsUtf8) {
     EXPECT_NE(r.out.find("\"name\":\"MEN\xC3\x9C\""), std::string::npos) << r.out;
     // A control byte of a comment is its glyph, never the byte.
     EXPECT_NE(r.out.find("\"comment\":\"na\xC2\xBFve \xE2\x98\xBA caf\xC3\xA9\""), std::string::npos) << r.out;
+}
+
+// The two halves of the split searched together hold every entry of the
+// catalogue they came from, each under its half's name.
+TEST_F(ShellOptions, TheHalvesOfASplitTogetherHoldTheWholeCatalogue) {
+    Run whole = run("--export DISKOMAT.DIR");
+    Run halves = run("--export 1ST_HALF.DIR 2ND_HALF.DIR");
+    ASSERT_EQ(halves.status, 0) << halves.err;
+    std::multiset<std::string> want, got;
+    std::istringstream wl(whole.out), hl(halves.out);
+    for (std::string line; std::getline(wl, line);) want.insert(line);
+    for (std::string line; std::getline(hl, line);) {
+        const bool games = line.rfind("2ND_HALF.DIR: GAMES:", 0) == 0;
+        const bool others = line.rfind("1ST_HALF.DIR: ", 0) == 0 && line.find(": GAMES:") == std::string::npos;
+        EXPECT_TRUE(games || others) << line;
+        got.insert(line.substr(line.find(": ") + 2));
+    }
+    EXPECT_EQ(got, want);
+    Run found = run("--find '\\GAMES\\CHESS\\*.*' DISKOMAT.DIR 1ST_HALF.DIR 2ND_HALF.DIR");
+    EXPECT_EQ(found.status, 0) << found.err;
+    std::istringstream fl(found.out);
+    std::vector<std::string> catalogues;
+    for (std::string line; std::getline(fl, line);) catalogues.push_back(line.substr(0, line.find(':')));
+    EXPECT_FALSE(catalogues.empty());
+    for (const std::string& c : catalogues) EXPECT_TRUE(c == "DISKOMAT.DIR" || c == "2ND_HALF.DIR") << found.out;
+    EXPECT_EQ(std::count(catalogues.begin(), catalogues.end(), "DISKOMAT.DIR") * 2,
+              static_cast<long>(catalogues.size()))
+        << found.out;
 }
 
 // --add of the changer pattern the first session read with A: the same
