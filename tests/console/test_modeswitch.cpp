@@ -13,6 +13,9 @@
 
 namespace {
 
+// Every piece these cases write goes to the screen.
+constexpr To onscreen = To::screen;
+
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -28,7 +31,7 @@ void tocolour() {
 
 void todos() {
     con.mode = 0;
-    scrgoto(0, con.rows - 1, To::screen);
+    scrgoto(0, con.rows - 1, onscreen);
 }
 
 // Every row as expected: the listed ones hold their text, the rest are blank.
@@ -46,51 +49,89 @@ TEST(ModeSwitch, DirectModeFindsWhatModeZeroWrote) {
         std::function<void()> write;
         std::map<int, std::string> rows;
     } cases[] = {
-        {"lines", [] { scrputs("first\nsecond\n", To::screen); scrline("third", To::screen); scrputs("fourth", To::screen); },
+        {"lines",
+         [] {
+             scrputs("first\nsecond\n", onscreen);
+             scrline("third", onscreen);
+             scrputs("fourth", onscreen);
+         },
          {{0, "first"}, {1, "second"}, {2, "third"}, {3, "fourth"}}},
         {"goto and erase to the end of the row",
          [] {
-             scrputs("abcdefgh", To::screen);
-             scrgoto(3, 0, To::screen);
-             screol(To::screen);
-             scrgoto(10, 5, To::screen);
-             scrputc('x', To::screen);
+             scrputs("abcdefgh", onscreen);
+             scrgoto(3, 0, onscreen);
+             screol(onscreen);
+             scrgoto(10, 5, onscreen);
+             scrputc('x', onscreen);
          },
          {{0, "abc"}, {5, "          x"}}},
-        {"carriage return writes over the row", [] { scrputs("abcdef", To::screen); scrcr(); scrputs("XY", To::screen); }, {{0, "XYcdef"}}},
+        {"carriage return writes over the row",
+         [] {
+             scrputs("abcdef", onscreen);
+             scrcr();
+             scrputs("XY", onscreen);
+         },
+         {{0, "XYcdef"}}},
         {"a default under the cursor replaced by the answer",
          [] {
-             scrputs("Q? ", To::screen);
-             scrputc('D', To::screen);
-             scrspaces(-1, To::screen);
-             scrputc('C', To::screen);
+             scrputs("Q? ", onscreen);
+             scrputc('D', onscreen);
+             scrspaces(-1, onscreen);
+             scrputc('C', onscreen);
          },
          {{0, "Q? C"}}},
-        {"backspace stops at column 0", [] { scrputs("a", To::screen); scrspaces(-3, To::screen); scrputs("b", To::screen); }, {{0, "b"}}},
-        {"blanks written", [] { scrputs("ab", To::screen); scrspaces(3, To::screen); scrputs("c", To::screen); }, {{0, "ab   c"}}},
-        {"a full row then a line end takes one row", [x80] { scrputs((x80 + "\nnext").c_str(), To::screen); },
+        {"backspace stops at column 0",
+         [] {
+             scrputs("a", onscreen);
+             scrspaces(-3, onscreen);
+             scrputs("b", onscreen);
+         },
+         {{0, "b"}}},
+        {"blanks written",
+         [] {
+             scrputs("ab", onscreen);
+             scrspaces(3, onscreen);
+             scrputs("c", onscreen);
+         },
+         {{0, "ab   c"}}},
+        {"a full row then a line end takes one row",
+         [x80] { scrputs((x80 + "\nnext").c_str(), onscreen); },
          {{0, x80}, {1, "next"}}},
-        {"the 81st character wraps", [x80] { scrputs((x80 + "y").c_str(), To::screen); }, {{0, x80}, {1, "y"}}},
+        {"the 81st character wraps", [x80] { scrputs((x80 + "y").c_str(), onscreen); }, {{0, x80}, {1, "y"}}},
         {"line ends on the bottom row scroll",
          [] {
-             for (int i = 0; i < 27; ++i) scrline(("line " + std::to_string(i)).c_str(), To::screen);
+             for (int i = 0; i < 27; ++i) scrline(("line " + std::to_string(i)).c_str(), onscreen);
          },
          [] {
              std::map<int, std::string> rows;
              for (int r = 0; r < 24; ++r) rows[r] = "line " + std::to_string(r + 3);
              return rows;
          }()},
-        {"wrapping on the bottom row scrolls", [x80] { scrgoto(0, 24, To::screen); scrputs((x80 + "z").c_str(), To::screen); },
+        {"wrapping on the bottom row scrolls",
+         [x80] {
+             scrgoto(0, 24, onscreen);
+             scrputs((x80 + "z").c_str(), onscreen);
+         },
          {{23, x80}, {24, "z"}}},
-        {"a position beyond the screen stops at its edge", [] { scrgoto(100, 40, To::screen); scrputc('e', To::screen); },
+        {"a position beyond the screen stops at its edge",
+         [] {
+             scrgoto(100, 40, onscreen);
+             scrputc('e', onscreen);
+         },
          {{24, std::string(79, ' ') + "e"}}},
-        {"clearing the screen", [] { scrputs("old\nlines", To::screen); scrclear(To::screen); scrputs("new", To::screen); }, {{0, "new"}}},
-        {"control characters in text are shown, not acted on", [] { scrputs("a\rb\bc", To::screen); }, {{0, "a\rb\bc"}}},
+        {"clearing the screen",
+         [] {
+             scrputs("old\nlines", onscreen);
+             scrclear(onscreen);
+             scrputs("new", onscreen);
+         },
+         {{0, "new"}}},
+        {"control characters in text are shown, not acted on", [] { scrputs("a\rb\bc", onscreen); }, {{0, "a\rb\bc"}}},
         {"report text on standard output",
          [] {
              con.report = nullptr;
              scrputs("report\n", To::report);
-             scrputs("after", To::screen);
+             scrputs("after", onscreen);
          },
          {{0, "report"}, {1, "after"}}},
     };
@@ -111,22 +152,47 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
         int row, column;
         std::function<uint8_t()> attr;
     } cases[] = {
-        {"highlight markup", [] { scrputs("\fA\tdd", To::screen); }, 0, 0, [] { return con.highlight; }},
-        {"after the markup", [] { scrputs("\fA\tdd", To::screen); }, 0, 1, [] { return con.normal; }},
-        {"highlighted text", [] { scrputhl("hl"); scrputs("n", To::screen); }, 0, 1, [] { return con.highlight; }},
-        {"text after highlighted text", [] { scrputhl("hl"); scrputs("n", To::screen); }, 0, 2, [] { return con.normal; }},
-        {"status", [] { scrattr(Attr::status); scrputs("st", To::screen); }, 0, 1, [] { return con.status; }},
-        {"clearing in status colours", [] { scrattr(Attr::status); scrclear(To::screen); }, 10, 10, [] { return con.status; }},
-        {"erasing a row in highlight colours", [] { scrattr(Attr::highlight); scrgoto(5, 3, To::screen); screol(To::screen); }, 3, 79,
-         [] { return con.highlight; }},
+        {"highlight markup", [] { scrputs("\fA\tdd", onscreen); }, 0, 0, [] { return con.highlight; }},
+        {"after the markup", [] { scrputs("\fA\tdd", onscreen); }, 0, 1, [] { return con.normal; }},
+        {"highlighted text",
+         [] {
+             scrputhl("hl");
+             scrputs("n", onscreen);
+         },
+         0, 1, [] { return con.highlight; }},
+        {"text after highlighted text",
+         [] {
+             scrputhl("hl");
+             scrputs("n", onscreen);
+         },
+         0, 2, [] { return con.normal; }},
+        {"status",
+         [] {
+             scrattr(Attr::status);
+             scrputs("st", onscreen);
+         },
+         0, 1, [] { return con.status; }},
+        {"clearing in status colours",
+         [] {
+             scrattr(Attr::status);
+             scrclear(onscreen);
+         },
+         10, 10, [] { return con.status; }},
+        {"erasing a row in highlight colours",
+         [] {
+             scrattr(Attr::highlight);
+             scrgoto(5, 3, onscreen);
+             screol(onscreen);
+         },
+         3, 79, [] { return con.highlight; }},
         {"highlighted field", [] { scrfieldhl(4, "ab"); }, 0, 1, [] { return con.highlight; }},
         {"the highlighted field's blanks", [] { scrfieldhl(4, "ab"); }, 0, 3, [] { return con.normal; }},
         {"colours changed since the last scrcolors",
          [] {
-             con.colortab[4] = 2;   // green on blue
+             con.colortab[4] = 2;  // green on blue
              con.colortab[8] = 4;
              scrattr(Attr::normal);
-             scrputs("g", To::screen);
+             scrputs("g", onscreen);
          },
          0, 0, [] { return uint8_t{0x12}; }},
     };
@@ -140,17 +206,17 @@ TEST(ModeSwitch, CellsTakeTheAttributeOfTheLastColourSequence) {
 
 TEST(ModeSwitch, ModeZeroGoesOnOverTheDirectScreenAtItsCursor) {
     testcon::start(2);
-    scrclear(To::screen);
-    scrputs("direct line\nprompt: ", To::screen);
-    scrcursor(To::screen);
+    scrclear(onscreen);
+    scrputs("direct line\nprompt: ", onscreen);
+    scrcursor(onscreen);
     con.mode = 0;
     // Where the cursor stands: mode 0 writes there.
-    scrputs("more", To::screen);
+    scrputs("more", onscreen);
     todos();
-    scrputs("Want raw mode? ", To::screen);
-    scrputc('N', To::screen);
-    scrspaces(-1, To::screen);
-    scrputc('Y', To::screen);
+    scrputs("Want raw mode? ", onscreen);
+    scrputc('N', onscreen);
+    scrspaces(-1, onscreen);
+    scrputc('Y', onscreen);
     tocolour();
     expect_rows({{0, "direct line"}, {1, "prompt: more"}, {24, "Want raw mode? Y"}}, "back and forth");
 }
