@@ -47,8 +47,8 @@ int main() {
     // grep's output goes to a file: told /dev/null, GNU grep stops at the
     // first match and does not do the work.
     std::string program = shelf::program(dir);
-    shelf::Compared f =
-        shelf::compare(program + "find.keys", "grep '|' '" + (dir / "dump.txt").string() + "' >'" + (dir / "grep.out").string() + "'");
+    const std::string grep = "grep '|' '" + (dir / "dump.txt").string() + "' >'" + (dir / "grep.out").string() + "'";
+    shelf::Compared f = shelf::compare(program + "find.keys", grep);
 
     // From the shell: --find over 100 such catalogues, next to grep -F over
     // one dump of them all; --export of one, next to cat of its dump.
