@@ -131,18 +131,19 @@ Step labelmenu(const char* root, char name[12], bool& entered) {
     return Step::done;
 }
 
+// Null when there is room for one more disk; else the limit message,
+// which has been shown.
+const char* nodiskroom() {
+    if (cat.nf >= filelimit()) return limitmsg(cfg.maxfiles, "files");
+    if (cat.nv >= disklimit()) return limitmsg(cfg.maxdisks, "disks");
+    return nullptr;
+}
+
 // Room for one more disk, then the space-bar prompt (not when listing,
 // nor when the same disk is read again).
 Step readytoadd(const char* root, bool show, bool prompt) {
     if (show) return Step::next;
-    if (cat.nf >= filelimit()) {
-        limitmsg(cfg.maxfiles, "files");
-        return Step::done;
-    }
-    if (cat.nv >= disklimit()) {
-        limitmsg(cfg.maxdisks, "disks");
-        return Step::done;
-    }
+    if (nodiskroom() != nullptr) return Step::done;
     if (!prompt) return Step::next;
     scrputs("\nHit SPACE bar to read next disk from drive ", To::screen);
     scrputc(static_cast<uint8_t>(root[0]), To::screen);
@@ -175,13 +176,11 @@ Step diskname(const char* label, const char* root, char name[12], bool& entered)
 // A disk of the same name is replaced only when the user agrees.
 Step findreplaced(const char* name, uint16_t& replaced) {
     replaced = NONE;
-    for (uint16_t i = 0; i < cat.nv; ++i) {
-        if (std::memcmp(cat.disks[i].name, name, DISKNAME_LEN) != 0) continue;
-        scrputs("This volume is already in the database, replace it (Y/N)? ", To::screen);
-        if (!yesno(Offer::yes)) return Step::done;
-        replaced = i;
-        break;
-    }
+    const int found = finddisk(name);
+    if (found < 0) return Step::next;
+    scrputs("This volume is already in the database, replace it (Y/N)? ", To::screen);
+    if (!yesno(Offer::yes)) return Step::done;
+    replaced = static_cast<uint16_t>(found);
     return Step::next;
 }
 
@@ -307,8 +306,8 @@ Added addunattended(char letter, const char* name, std::string& why, const AddPr
         why = drive ? drive->why_not_ready() : "no such drive";
         return Added::notready;
     }
-    if (cat.nv >= disklimit() || cat.nf >= filelimit()) {
-        why = cat.nv >= disklimit() ? limitmsg(cfg.maxdisks, "disks") : limitmsg(cfg.maxfiles, "files");
+    if (const char* full = nodiskroom()) {
+        why = full;
         return Added::full;
     }
     const char root[4] = {letter, ':', '\\', '\0'};
@@ -317,9 +316,8 @@ Added addunattended(char letter, const char* name, std::string& why, const AddPr
     HeapText found(disklabel(spec));
     if (found) std::memcpy(label, found.get(), sizeof label);
     else padname(name, label);
-    uint16_t replaced = NONE;
-    for (uint16_t i = 0; i < cat.nv && replaced == NONE; ++i)
-        if (std::memcmp(cat.disks[i].name, label, DISKNAME_LEN) == 0) replaced = i;
+    const int same = finddisk(label);
+    const uint16_t replaced = same < 0 ? NONE : static_cast<uint16_t>(same);
     DiskBuilder disk;
     ScanEnd end = recorddisk(AddMode::disks, root, label, space, disk, progress);
     if (drive->read_failed()) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/ascii.h"
 #include "host/changer.h"
 #include "host/fatdrive.h"
 #include "host/hostdir.h"
@@ -44,13 +45,20 @@ std::unique_ptr<MappedDrive> make_drive(const std::string& value) {
     return std::make_unique<FatDrive>(value);
 }
 
+// The table slot of a drive letter (either case); -1 for no letter.
+int slot(char letter) {
+    letter = upper(letter);
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+}
+
 }  // namespace
 
 MappedDrive* mapped_drive(char letter) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-    if (letter < 'A' || letter > 'Z') return nullptr;
+    const int at = slot(letter);
+    if (at < 0) return nullptr;
     DriveTable& t = table();
-    size_t i = static_cast<size_t>(letter - 'A');
+    const auto i = static_cast<size_t>(at);
+    letter = static_cast<char>('A' + at);
     if (!t.looked[i]) {
         t.looked[i] = true;
         std::string name = std::string("DKMDRIVE_") + letter;
@@ -63,10 +71,10 @@ MappedDrive* mapped_drive(char letter) {
 Drive* drive(char letter) { return mapped_drive(letter); }
 
 void map_drive(char letter, const std::string& source) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 32);
-    if (letter < 'A' || letter > 'Z' || source.empty()) return;
+    const int at = slot(letter);
+    if (at < 0 || source.empty()) return;
     DriveTable& t = table();
-    size_t i = static_cast<size_t>(letter - 'A');
+    const auto i = static_cast<size_t>(at);
     t.looked[i] = true;
     t.drives[i] = make_drive(source);
 }

@@ -21,6 +21,7 @@
 #include "disks/disks.h"
 #include "host/drives.h"
 #include "host/terminal.h"
+#include "host/ascii.h"
 #include "host/cp437.h"
 #include "host/files.h"
 #include "reports/entries.h"
@@ -96,8 +97,7 @@ bool asked(int argc, char** argv) {
 }
 
 std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    for (char& c : s) c = host::upper(c);
     return s;
 }
 
@@ -558,9 +558,7 @@ bool shelloptions(int argc, char** argv, int& status) {
             if (nameless(f)) continue;
             bool take = r.want == Want::entries ||
                         (r.want == Want::find && spec.matches(i)) ||
-                        (r.want == Want::text && (wildmatch(word.c_str(), f.name) || wildmatch(word.c_str(), f.ext) ||
-                                                   wildmatch(word.c_str(), f.comment) ||
-                                                   wildmatch(word.c_str(), f.category)));
+                        (r.want == Want::text && textmatches(word.c_str(), f));
             if (!take) continue;
             putentry(out, shown, shared, i);
             found = true;

@@ -27,9 +27,7 @@ bool textmatch(const char* pattern, const char* text) {
 
 bool searchmatch(const searchstr* list, const filerec& f) {
     for (const searchstr* s = list; s != nullptr; s = s->next)
-        if (wildmatch(s->text, f.name) || wildmatch(s->text, f.ext) || wildmatch(s->text, f.comment) ||
-            wildmatch(s->text, f.category))
-            return true;
+        if (textmatches(s->text, f)) return true;
     return false;
 }
 
@@ -41,6 +39,11 @@ bool libraryext(const char* ext) {
 }
 
 }  // namespace
+
+bool textmatches(const char* pattern, const filerec& f) {
+    return wildmatch(pattern, f.name) || wildmatch(pattern, f.ext) || wildmatch(pattern, f.comment) ||
+           wildmatch(pattern, f.category);
+}
 
 void freecriteria() {
     freespecs(&criteria.specs);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "core/catalog.h"
 #include "core/settings.h"
 #include "host/files.h"
 #include "reports/qsortidx.h"
@@ -67,6 +68,9 @@ int selectfiles(ListChoice options);
 int rejectfile(uint16_t index);
 // 1 when `text` matches `pattern` (upper case); 0, also when either is null.
 int wildmatch(const char* pattern, const char* text);
+// True when `pattern` matches the entry's name, extension, comment or
+// category: the test of a universal search string (option 11, Z).
+bool textmatches(const char* pattern, const filerec& f);
 // Reads universal search strings ("Search string: " per line) until an
 // empty line. Null when none was given, on ESC (abortflag set) or when
 // memory ran out.
