@@ -78,6 +78,12 @@ std::shared_ptr<Volume> ChangerDrive::volume() { return current().empty() ? null
 void ChangerDrive::disk_done() {
     std::string image = current();
     if (image.empty()) return;
+    // An archive of several images feeds them one after another.
+    std::string next = disk_->next_in_source();
+    if (!next.empty()) {
+        disk_ = std::make_unique<DiskSlot>(image, next);
+        return;
+    }
     done_ = image;
     started_ = true;
     disk_.reset();

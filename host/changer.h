@@ -27,6 +27,7 @@ public:
     bool host_root(std::string& out) override { return !current().empty() && disk_->host_root(out); }
     bool read_failed() override { return disk_ && disk_->read_failed(); }
     std::string why_not_ready() override { return disk_ ? disk_->why_not_ready() : std::string(); }
+    std::string next_in_source() override { return {}; }   // the changer feeds them itself
     // The image in the drive, or empty.
     std::string current();
 

@@ -58,6 +58,10 @@ public:
     virtual LabelResult setlabel(const std::string& name) = 0;
     // Called after a disk was added from this drive: a changer moves on.
     virtual void disk_done() {}
+    // The source of the disk packed after this one in the same archive
+    // ("disks.zip:GAME2.IMG"), once this one has been read; empty when
+    // there is none.
+    virtual std::string next_in_source() { return {}; }
     // True when a read from the disk failed since it was last probed: what
     // DOS reported as a critical error while the disk was read.
     virtual bool read_failed() { return false; }

@@ -2,13 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "host/archivetree.h"
+#include "host/dospath.h"
 #include "host/fatdrive.h"
 #include "host/imd.h"
 #include "host/iso9660.h"
 #include "host/partition.h"
 #include "host/rawcd.h"
+#include "host/spillstore.h"
+#include "host/unpack.h"
 
 namespace host {
 
@@ -30,14 +35,14 @@ int partition_suffix(const std::string& path, std::string& file) {
 OpenedImage fat_volume(std::shared_ptr<ByteSource> source) {
     auto reads = std::make_shared<WatchedSource>(std::move(source));
     std::shared_ptr<Volume> vol = FatVolume::open(reads);
-    return vol ? OpenedImage{vol, reads, {}} : OpenedImage{};
+    return vol ? OpenedImage{vol, reads, {}, {}} : OpenedImage{};
 }
 
 OpenedImage cd_volume(std::shared_ptr<ByteSource> source) {
     std::shared_ptr<ByteSource> raw = raw_cd_source(source);
     auto reads = std::make_shared<WatchedSource>(raw ? raw : source);
     std::shared_ptr<Volume> vol = IsoVolume::open(reads);
-    return vol ? OpenedImage{vol, reads, {}} : OpenedImage{};
+    return vol ? OpenedImage{vol, reads, {}, {}} : OpenedImage{};
 }
 
 OpenedImage none(std::string why) {
@@ -46,12 +51,78 @@ OpenedImage none(std::string why) {
     return o;
 }
 
-OpenedImage find_volume(const std::string& path) {
-    std::string file;
-    int partition = partition_suffix(path, file);
-    std::string why;
-    std::shared_ptr<ByteSource> disk = device_source(file, &why);
-    if (!disk) return none(why);
+// How deep packed sources may lie inside one another (an .img.gz in a ZIP
+// is two).
+constexpr int kMaxNesting = 3;
+
+// Splits "disks.zip:GAME2.IMG" into the archive and the image named in it;
+// `member` stays empty for a path that names a file as it stands.
+void member_suffix(const std::string& path, std::string& file, std::string& member) {
+    file = path;
+    member.clear();
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return;
+    for (size_t colon = path.find(':'); colon != std::string::npos; colon = path.find(':', colon + 1)) {
+        if (colon + 1 < path.size() && stat(path.substr(0, colon).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            file = path.substr(0, colon);
+            member = path.substr(colon + 1);
+            return;
+        }
+    }
+}
+
+OpenedImage volume_in(std::shared_ptr<ByteSource> disk, int partition, const std::string& member, int nesting);
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string path;
+    for (const std::string& p : parts) path += (path.empty() ? "" : "/") + p;
+    return path;
+}
+
+// The disk an archive or a compressed file holds: the image in it (the one
+// named `member`, else the first of several in name order), or when what
+// it holds is not images, the tree of its files.
+OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& member, int nesting) {
+    if (nesting >= kMaxNesting) return none("packed more than " + std::to_string(kMaxNesting) + " deep");
+    Unpacked u = unpack(packed);
+    if (!u.store) return none(u.why);
+    std::shared_ptr<ByteSource> store = u.store;
+    if (u.stream) return volume_in(slice_source(store, 0, store->size()), partition, member, nesting + 1);
+    std::vector<const PackedEntry*> files;
+    for (const PackedEntry& e : u.entries)
+        if (e.kind == PackedEntry::Kind::file) files.push_back(&e);
+    std::stable_sort(files.begin(), files.end(),
+                     [](const PackedEntry* a, const PackedEntry* b) { return a->parts < b->parts; });
+    std::vector<std::string> images;
+    OpenedImage chosen;
+    const PackedEntry* chosen_file = nullptr;
+    for (const PackedEntry* f : files) {
+        if (!f->readable) break;
+        OpenedImage found = volume_in(slice_source(store, f->offset, f->size), -1, {}, nesting + 1);
+        if (!found.volume) break;
+        images.push_back(joined(f->parts));
+        if (!chosen_file && (member.empty() || same_name_nocase(images.back(), member))) {
+            chosen = std::move(found);
+            chosen_file = f;
+        }
+    }
+    if (!files.empty() && images.size() == files.size()) {
+        if (!chosen_file) return none("the archive holds no disk image named " + member);
+        if (partition >= 0)
+            chosen = volume_in(slice_source(store, chosen_file->offset, chosen_file->size), partition, {}, nesting + 1);
+        auto at = std::find(images.begin(), images.end(), joined(chosen_file->parts));
+        if (at + 1 != images.end()) chosen.next_image = *(at + 1);
+        return chosen;
+    }
+    if (!member.empty()) return none("the archive holds no disk image named " + member);
+    OpenedImage tree;
+    tree.volume = archive_tree(std::move(u));
+    return tree;
+}
+
+OpenedImage volume_in(std::shared_ptr<ByteSource> disk, int partition, const std::string& member, int nesting) {
+    if (looks_packed(*disk)) return packed_volume(*disk, partition, member, nesting);
+    if (!member.empty()) return none("not an archive");
     if (is_imd(*disk)) {
         disk = imd_source(*disk);
         if (!disk) return none("a damaged ImageDisk image");
@@ -75,14 +146,29 @@ OpenedImage find_volume(const std::string& path) {
     return found;
 }
 
-}  // namespace
+OpenedImage find_volume(const std::string& path) {
+    std::string named, file, member;
+    int partition = partition_suffix(path, named);
+    member_suffix(named, file, member);
+    std::string why;
+    std::shared_ptr<ByteSource> disk = device_source(file, &why);
+    if (!disk) return none(why);
+    OpenedImage found = volume_in(disk, partition, member, 0);
+    if (!found.next_image.empty()) found.next_image = file + ":" + found.next_image;
+    return found;
+}
 
-OpenedImage open_image(const std::string& path) {
-    OpenedImage found = find_volume(path);
-    // Reads that failed while the volume was being found were the disk
-    // reset's, not errors of the disk found ready.
+// Reads that failed while the volume was being found were the disk
+// reset's, not errors of the disk found ready.
+OpenedImage ready(OpenedImage found) {
     if (found.reads) found.reads->forget();
     return found;
 }
+
+}  // namespace
+
+OpenedImage open_image(const std::string& path) { return ready(find_volume(path)); }
+
+OpenedImage open_image_in(std::shared_ptr<ByteSource> source) { return ready(volume_in(std::move(source), -1, {}, 0)); }
 
 }  // namespace host

@@ -8,7 +8,13 @@
 //     DOS called C:. The path may end in ":" and a drive letter to name
 //     another one, in the order DOS gave them letters ("disk.img:D" is the
 //     partition DOS called D:). A path that names an existing file as it
-//     stands is that file, colon and all.
+//     stands is that file, colon and all;
+//   - any of these compressed (gzip, xz, bzip2, zstd) or in an archive (ZIP,
+//     7z, RAR, tar): an archive of images holds one disk per image, the
+//     first in name order unless the path ends in ":" and the image's name
+//     in it ("disks.zip:GAME2.IMG"); an archive of other files is the disk
+//     of its tree (archivetree). What is unpacked is kept only while the
+//     disk is read (spillstore), and no more than DKMUNPACK_LIMIT of it.
 #pragma once
 
 #include <memory>
@@ -46,8 +52,13 @@ struct OpenedImage {
     std::shared_ptr<Volume> volume;          // null: not ready
     std::shared_ptr<WatchedSource> reads;    // what the volume reads through
     std::string why;                         // with no volume: why there is none
+    // In an archive of several images: the one after this, as a path
+    // ("disks.zip:GAME2.IMG"); empty after the last and for anything else.
+    std::string next_image;
 };
 
 OpenedImage open_image(const std::string& path);
+// What the bytes of `source` hold, found the same way.
+OpenedImage open_image_in(std::shared_ptr<ByteSource> source);
 
 }  // namespace host

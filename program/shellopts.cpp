@@ -395,6 +395,9 @@ constexpr char SOURCE_DRIVE = 'A';
 std::string sourcename(std::string source) {
     while (source.size() > 1 && source.back() == '/') source.pop_back();
     std::string base = source.substr(source.find_last_of('/') + 1);
+    // One image of an archive of several ("DISKS.ZIP:GAME2.IMG") is named
+    // after the image.
+    if (!host::file_exists(source) && base.find(':') != std::string::npos) base = base.substr(base.rfind(':') + 1);
     base = base.substr(0, base.rfind('.') == 0 ? std::string::npos : base.rfind('.'));
     return upper(base).substr(0, DISKNAME_LEN);
 }
@@ -477,13 +480,17 @@ int addsources(const Request& r) {
     for (const std::string& given : r.sources) {
         std::vector<std::string> sources{given};
         if (given.find_first_of("*?") != std::string::npos) sources = host::pattern_sources(given);
-        for (const std::string& source : sources) {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const std::string source = sources[i];   // a copy: the list may grow
             host::map_drive(SOURCE_DRIVE, source);
             std::string why;
             Added a = addunattended(SOURCE_DRIVE, sourcename(source).c_str(), why, progress.disk(source));
             progress.wipe();
             if (a == Added::added || a == Added::replaced) {
                 added = true;
+                // An archive of several images is one disk per image.
+                std::string next = host::drive(SOURCE_DRIVE)->next_in_source();
+                if (!next.empty()) sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(i) + 1, next);
                 continue;
             }
             // A drive not ready says what its source is itself.
