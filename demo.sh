@@ -17,6 +17,7 @@ if [ "${1-}" = --keep ]; then
 fi
 program=${DKMDEMO_PROGRAM-}
 if [ -z "$program" ]; then
+    ./setup.sh --build
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build/release -j "$(nproc)" --target diskomat dkmsplit
     program=$PWD/build/release/diskomat

@@ -25,6 +25,10 @@ need unzip unzip
 # The CD-ROM benchmark makes its image with genisoimage and compares with
 # isoinfo (both in Debian's genisoimage).
 need isoinfo genisoimage
+# The packed-disk cases make their archives with zip and xz.
+need zip zip
+need xz xz-utils
+./setup.sh --build
 [ -f /usr/include/benchmark/benchmark.h ] || apt_install libbenchmark-dev
 have_gbench=1
 if ! cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DDKM_BENCH=ON >/dev/null 2>&1; then
