@@ -1,0 +1,227 @@
+// Disks kept in archives and compressed files, made here with the system's
+// own tools: a changer over a folder of them catalogues each as the disk it
+// holds (the same entries as the bare image, or as the folder of the tree),
+// an archive of several images is one disk per image, and what cannot be
+// unpacked (cut off, damaged, a bomb past the limit) leaves the drive not
+// ready with the reason, a label is never written into one, and no
+// unpacked byte is left in TMPDIR.
+#include "tests/disks/diskfixture.h"
+
+#include <algorithm>
+
+#include "disks/disks.h"
+#include "library/library.h"
+#include "tests/host/test_fat_support.h"
+#include "core/runstart.h"
+
+namespace disktest {
+namespace {
+
+const fs::path FIXTURES = fs::path(DKM_FIXTURES);
+
+// Runs a shell command in `dir`; fails the test when it does not succeed.
+void make(const fs::path& dir, const std::string& command) {
+    ASSERT_EQ(fatfix::run("cd '" + dir.string() + "' && " + command), 0) << command;
+}
+
+class PackedDisks : public DiskTest {
+protected:
+    void SetUp() override {
+        DiskTest::SetUp();
+        for (const char* tool : {"zip", "gzip", "xz", "7z", "tar"})
+            ASSERT_TRUE(fatfix::have_tool(tool)) << tool << " is missing: ./setup.sh --tests installs it";
+        started.year = 2024, started.month = 1, started.day = 2;
+        cfg.libextract[libfind("ZIP")] = 1;
+        temp = std::make_unique<scratch::Dir>("dkmunpack");
+        setenv("TMPDIR", temp->path().c_str(), 1);
+        packed = root / "packed";
+        fs::create_directories(packed);
+    }
+    void TearDown() override {
+        // Whatever was unpacked went with its disk.
+        EXPECT_TRUE(fs::is_empty(temp->path()));
+        unsetenv("TMPDIR");
+        unsetenv("DKMUNPACK_LIMIT");
+        DiskTest::TearDown();
+    }
+    // A tree of files with DOS names and one long name, a ZIP among them,
+    // in folder `name` beside the packed ones.
+    fs::path tree(const std::string& name) {
+        fs::path t = root / name;
+        makefile(t / "README.TXT", 17, 1990, 1, 2, 3, 4, 6);
+        makefile(t / "long file name.text", 40, 1995, 6, 7, 8, 9, 10);
+        makefile(t / "GAMES" / "CHESS.EXE", 1000, 1991, 2, 3, 4, 5, 6);
+        makefile(t / "GAMES" / "DEEP" / "NOTES.DOC", 5, 1992, 3, 4, 5, 6, 8);
+        makefile(root / "ONE.TXT", 300, 1993, 4, 5, 6, 7, 8);
+        // Stamped on an even second: a ZIP keeps a time to two seconds.
+        make(root, "zip -qX '" + (t / "TOOLS.ZIP").string() + "' ONE.TXT && touch -d '1994-05-06 07:08:10' '" +
+                       (t / "TOOLS.ZIP").string() + "'");
+        return t;
+    }
+    // Adds the disk in drive A (labelled, or named `name` at E) to a fresh
+    // catalogue and ends the command; the entries it got.
+    std::vector<Entry> add(const char* name = nullptr) {
+        tables(3000, 600, 300);
+        if (name) {
+            testcon::keys({' ', 'E'});
+            testcon::type(name);
+            testcon::keys({KEY_ENTER, 'q'});
+        } else {
+            testcon::keys({' ', 'q'});
+        }
+        diskadd(AddMode::disks);
+        EXPECT_EQ(cat.nv, 1) << output();
+        output();
+        return entries();
+    }
+    // Each file of the catalogue that is no archive member, as
+    // "\DIR NAME.EXT SIZE", in name order.
+    static std::vector<std::string> files() {
+        std::vector<std::string> out;
+        for (uint16_t i = 0; i < cat.nf; ++i) {
+            const filerec& f = cat.files[i];
+            if (ismember(f) || f.name[0] == '\0') continue;
+            std::string dir = f.dir == 0 ? "\\" : cat.dirpath[f.dir];
+            std::string n = f.ext[0] ? std::string(f.name) + "." + f.ext : std::string(f.name);
+            out.push_back(dir + " " + n + " " + std::to_string(f.size));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::unique_ptr<scratch::Dir> temp;   // TMPDIR
+    fs::path packed;                      // the changer's folder
+};
+
+TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
+    const fs::path image = FIXTURES / "imd" / "disk360.img";
+    fs::copy_file(image, packed / "a-bare.img");
+    fs::copy_file(image, root / "DISK.IMG");
+    make(root, "zip -qX packed/b-zipped.zip DISK.IMG && zip -qX packed/c-winimage.imz DISK.IMG");
+    make(root, "gzip -c DISK.IMG > packed/d-gzipped.img.gz && xz -c DISK.IMG > packed/e-xz.img.xz");
+    make(root, "7z a -bd -bso0 packed/f-7z.7z DISK.IMG");
+    fs::copy_file(FIXTURES / "imd" / "disk360.imd", root / "DISK.IMD");
+    make(root, "zip -qX packed/g-imagedisk.zip DISK.IMD");
+    const fs::path folder = tree("h-folder");
+    make(folder, "zip -qrX ../packed/i-tree.zip . && tar cf ../packed/j-tree.tar . && tar czf ../packed/k-tree.tgz .");
+    fs::rename(folder, packed / "h-folder");
+
+    mapdrive('A', (packed / "*").string());
+    const std::vector<Entry> bare = add();
+    // The bare image is what mtools lists in it.
+    fatfix::Listing listing = fatfix::read_mdir("../imd/disk360");
+    std::vector<std::string> want;
+    for (const std::string& dir : listing.dirs)
+        for (const fatfix::Row& r : listing.rows[dir])
+            if (!r.dir) want.push_back(dir + " " + r.name + " " + std::to_string(r.size));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(files(), want);
+    for (const char* kind : {"zipped", "WinImage", "gzipped", "xz", "7z", "ImageDisk in a ZIP"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(add(), bare);
+        EXPECT_STREQ(cat.disks[0].name, "IMAGEDISK  ");
+    }
+
+    const std::vector<Entry> plain = add("TREE");
+    // The folder is what find lists in it, the long name shortened as DOS
+    // shortens it.
+    std::vector<std::string> found;
+    FILE* p = popen(("cd '" + (packed / "h-folder").string() + "' && find . -type f -printf '%h %f %s\\n'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    for (char line[512]; std::fgets(line, sizeof line, p);) {
+        std::string l(line, std::strlen(line) - 1);
+        l = l.substr(1);   // "." is the root
+        if (l[0] == ' ') l = "\\" + l;
+        std::replace(l.begin(), l.end(), '/', '\\');
+        if (l.find("long file name.text") != std::string::npos) l.replace(l.find("long"), 19, "LONG_F~1.TEX");
+        found.push_back(l);
+    }
+    pclose(p);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(files(), found);
+    // The ZIP in the tree is read for its members.
+    auto zip = std::find_if(plain.begin(), plain.end(), [](const Entry& e) { return e.name == "TOOLS"; });
+    ASSERT_NE(zip, plain.end());
+    ASSERT_NE(zip + 1, plain.end());
+    EXPECT_EQ((zip + 1)->name, "ONE");
+    for (const char* kind : {"zipped tree", "tar", "gzipped tar"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(add("TREE"), plain);
+    }
+}
+
+TEST_F(PackedDisks, AnArchiveOfSeveralImagesIsOneDiskPerImage) {
+    fs::copy_file(FIXTURES / "imd" / "disk360.img", root / "B.IMG");
+    fs::copy_file(FIXTURES / "fat" / "fat12.img", root / "A.IMG");
+    make(root, "zip -qX packed/set.zip B.IMG A.IMG");
+    mapdrive('A', (packed / "*.zip").string());
+    add();
+    EXPECT_STREQ(cat.disks[0].name, "FAT12 DISK ");
+    add();
+    EXPECT_STREQ(cat.disks[0].name, "IMAGEDISK  ");
+    // Then the changer is empty.
+    tables(3000, 600, 300);
+    testcon::keys({' ', 'N'});
+    diskadd(AddMode::disks);
+    EXPECT_EQ(cat.nv, 0);
+    output();
+    // As a drive of its own the archive is its first image, and a name
+    // after it picks another.
+    mapdrive('A', (packed / "set.zip").string());
+    add();
+    EXPECT_STREQ(cat.disks[0].name, "FAT12 DISK ");
+    mapdrive('A', (packed / "set.zip:b.img").string());
+    add();
+    EXPECT_STREQ(cat.disks[0].name, "IMAGEDISK  ");
+}
+
+TEST_F(PackedDisks, WhatCannotBeUnpackedLeavesTheDriveNotReadyAndSaysWhy) {
+    fs::copy_file(FIXTURES / "fat" / "fat12.img", root / "DISK.IMG");
+    make(root, "zip -qX whole.zip DISK.IMG && xz -c DISK.IMG > whole.img.xz");
+    make(root, "head -c $(($(stat -c %s whole.zip) / 2)) whole.zip > cut.zip");
+    make(root, "head -c $(($(stat -c %s whole.img.xz) / 2)) whole.img.xz > cut.img.xz");
+    // A ZIP whose member's bytes are spoiled after its header.
+    std::string spoiled = scratch::slurp((root / "whole.zip").string());
+    for (size_t i = 100; i < 300 && i < spoiled.size(); ++i) spoiled[i] = static_cast<char>(i);
+    folder->put("spoiled.zip", spoiled);
+    // Twenty megabytes of nothing in a few kilobytes, past a one-megabyte limit.
+    make(root, "head -c 20000000 /dev/zero > zero.img && zip -qX bomb.zip zero.img && gzip -c zero.img > bomb.img.gz");
+    make(root, "echo hello > hello.txt && gzip -c hello.txt > hello.txt.gz");
+    setenv("DKMUNPACK_LIMIT", "1M", 1);
+    struct Case {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"cut.zip", "a damaged archive"},
+        {"cut.img.xz", "a damaged"},
+        {"spoiled.zip", "a damaged archive"},
+        {"bomb.zip", "unpacks to more than 1 MiB (the limit DKMUNPACK_LIMIT sets)"},
+        {"bomb.img.gz", "unpacks to more than 1 MiB (the limit DKMUNPACK_LIMIT sets)"},
+        {"hello.txt.gz", "not a FAT, ISO 9660, ImageDisk or partitioned disk image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        mapdrive('A', (root / c.file).string());
+        tables(3000, 600, 300);
+        testcon::keys({' ', 'N'});
+        diskadd(AddMode::disks);
+        EXPECT_EQ(cat.nv, 0);
+        std::string shown = output();
+        EXPECT_NE(shown.find("A: is " + (root / c.file).string() + ": " + c.why), std::string::npos) << shown;
+    }
+}
+
+TEST_F(PackedDisks, NoLabelIsWrittenIntoAnArchive) {
+    fs::copy_file(FIXTURES / "fat" / "unlabelled160.img", root / "DISK.IMG");
+    make(root, "zip -qX packed/disk.zip DISK.IMG");
+    const std::string before = scratch::slurp((packed / "disk.zip").string());
+    mapdrive('A', (packed / "disk.zip").string());
+    testcon::keys({' ', 'L'});
+    testcon::type("NEWNAME");
+    testcon::keys({KEY_ENTER, KEY_ENTER, 'q'});
+    diskadd(AddMode::disks);
+    EXPECT_NE(output().find("Unable to write volume name"), std::string::npos);
+    EXPECT_EQ(scratch::slurp((packed / "disk.zip").string()), before);
+}
+
+}  // namespace
+}  // namespace disktest
