@@ -276,6 +276,31 @@ else
     skipped "FAT16 and FAT32 images" "mkfs.fat or mtools"
 fi
 
+# ---- disks kept in archives ---------------------------------------------------
+
+# The 400 one-file floppies of the changer above, each zipped on its own. mdir
+# cannot read an image from a pipe, so the reference unzips each into a file
+# first: a loop of 400 unzip and 400 mdir processes.
+if have zip && have unzip && [ -d "$work/changer400" ]; then
+    mkdir -p "$work/zipped400"
+    for i in $(seq -f '%04g' 1 400); do (cd "$work/changer400" && zip -qX "$work/zipped400/disk$i.zip" "disk$i.img"); done
+    keys="\\r\\rA$(printf ' %.0s' $(seq 1 400))xQY"
+    pair "image changer over 400 zipped floppy images" "$(dkm "$work/zipped400/*.zip" "$keys")" \
+        "loop of 400 unzip+mdir" \
+        "for i in '$work/zipped400'/*.zip; do unzip -p \"\$i\" >'$work/unzipped.img' && mdir -/ -a -i '$work/unzipped.img'; done"
+else
+    skipped "zipped floppy images" "zip, unzip or the floppy images"
+fi
+# The CD-ROM image of the real tree in an .xz: the reference unpacks it
+# into a file and lists that, two processes one after the other.
+if have xz && have isoinfo && [ -f "$work/real.iso" ]; then
+    xz -1 -T1 -c "$work/real.iso" >"$work/real.iso.xz"
+    pair "that ISO image ($(($(stat -c %s "$work/real.iso") >> 20)) MB) in an .xz" "$(dkm "$work/real.iso.xz" '\r\rA xQY')" \
+        "xz -dc; isoinfo -l" "xz -dc '$work/real.iso.xz' >'$work/unxz.iso' && isoinfo -l -i '$work/unxz.iso'"
+else
+    skipped "an ISO image in an .xz" "xz, isoinfo or the ISO image"
+fi
+
 # ---- bytes to the terminal --------------------------------------------------
 
 # The ^D listing of the full floppy in colour cells, in an 80x25 tmux

@@ -21,6 +21,13 @@ struct Node {
     std::unique_ptr<HostListing> listing;     // a directory's names, made when it is done
 };
 
+// An empty directory below `parent`.
+Node folder_in(size_t parent) {
+    Node n;
+    n.parent = parent;
+    return n;
+}
+
 class ArchiveTree : public Volume {
 public:
     explicit ArchiveTree(Unpacked unpacked) : store_(std::move(unpacked.store)) {
@@ -70,10 +77,10 @@ private:
             if (hit != nodes_[at].children.end()) {
                 at = hit->second;
                 // A name stored as a file and then as a folder is the folder.
-                if (nodes_[at].kind != PackedEntry::Kind::directory) nodes_[at] = Node{.parent = nodes_[at].parent};
+                if (nodes_[at].kind != PackedEntry::Kind::directory) nodes_[at] = folder_in(nodes_[at].parent);
                 continue;
             }
-            nodes_.push_back(Node{.parent = at});
+            nodes_.push_back(folder_in(at));
             nodes_[at].children.emplace(parts[i], nodes_.size() - 1);
             at = nodes_.size() - 1;
         }
@@ -83,10 +90,10 @@ private:
     void add(const PackedEntry& e) {
         const size_t parent = walk(e.parts, e.parts.size() - 1);
         auto [hit, fresh] = nodes_[parent].children.emplace(e.parts.back(), nodes_.size());
-        if (fresh) nodes_.push_back(Node{.parent = parent});
+        if (fresh) nodes_.push_back(folder_in(parent));
         Node& n = nodes_[hit->second];
         if (e.kind == PackedEntry::Kind::directory) {
-            if (n.kind != PackedEntry::Kind::directory) n = Node{.parent = parent};
+            if (n.kind != PackedEntry::Kind::directory) n = folder_in(parent);
             n.mtime = e.mtime;
             return;
         }
