@@ -102,7 +102,13 @@ std::shared_ptr<ByteSource> device_source(const std::string& path, std::string* 
 }
 
 DriveState FatDrive::probe(FreeSpace& space) {
-    disk_ = {};
+    // An archive is unpacked again only when its file has changed: at
+    // every disk reset it would cost what the first unpacking did.
+    if (still_unpacked(disk_)) {
+        if (disk_.reads) disk_.reads->forget();
+    } else {
+        disk_ = {};
+    }
     if (!volume()) return DriveState::not_ready;
     space = disk_.volume->space();
     return DriveState::ready;

@@ -32,17 +32,25 @@ int partition_suffix(const std::string& path, std::string& file) {
     return letter - 'C';
 }
 
+// The volume found, read through `reads`; nothing when there is none.
+OpenedImage opened(std::shared_ptr<Volume> vol, std::shared_ptr<WatchedSource> reads) {
+    OpenedImage o;
+    if (vol) {
+        o.volume = std::move(vol);
+        o.reads = std::move(reads);
+    }
+    return o;
+}
+
 OpenedImage fat_volume(std::shared_ptr<ByteSource> source) {
     auto reads = std::make_shared<WatchedSource>(std::move(source));
-    std::shared_ptr<Volume> vol = FatVolume::open(reads);
-    return vol ? OpenedImage{vol, reads, {}, {}} : OpenedImage{};
+    return opened(FatVolume::open(reads), reads);
 }
 
 OpenedImage cd_volume(std::shared_ptr<ByteSource> source) {
     std::shared_ptr<ByteSource> raw = raw_cd_source(source);
     auto reads = std::make_shared<WatchedSource>(raw ? raw : source);
-    std::shared_ptr<Volume> vol = IsoVolume::open(reads);
-    return vol ? OpenedImage{vol, reads, {}, {}} : OpenedImage{};
+    return opened(IsoVolume::open(reads), reads);
 }
 
 OpenedImage none(std::string why) {
@@ -153,8 +161,10 @@ OpenedImage find_volume(const std::string& path) {
     std::string why;
     std::shared_ptr<ByteSource> disk = device_source(file, &why);
     if (!disk) return none(why);
+    const bool packed = looks_packed(*disk);
     OpenedImage found = volume_in(disk, partition, member, 0);
     if (!found.next_image.empty()) found.next_image = file + ":" + found.next_image;
+    if (packed && found.volume && file_stamp(file, found.packed_stamp)) found.packed_file = file;
     return found;
 }
 
@@ -168,6 +178,11 @@ OpenedImage ready(OpenedImage found) {
 }  // namespace
 
 OpenedImage open_image(const std::string& path) { return ready(find_volume(path)); }
+
+bool still_unpacked(const OpenedImage& disk) {
+    FileStamp now;
+    return disk.volume && !disk.packed_file.empty() && file_stamp(disk.packed_file, now) && now == disk.packed_stamp;
+}
 
 OpenedImage open_image_in(std::shared_ptr<ByteSource> source) { return ready(volume_in(std::move(source), -1, {}, 0)); }
 

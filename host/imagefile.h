@@ -21,6 +21,7 @@
 #include <string>
 
 #include "host/fat.h"
+#include "host/files.h"
 #include "host/volume.h"
 
 namespace host {
@@ -55,9 +56,16 @@ struct OpenedImage {
     // In an archive of several images: the one after this, as a path
     // ("disks.zip:GAME2.IMG"); empty after the last and for anything else.
     std::string next_image;
+    // For a disk unpacked from an archive or a compressed file: that file
+    // and its stamp when it was unpacked; empty for any other disk.
+    std::string packed_file;
+    FileStamp packed_stamp;
 };
 
 OpenedImage open_image(const std::string& path);
+// True when `disk` was unpacked from a file that is still as it was: what
+// was unpacked from it stands, and a disk reset need not unpack it again.
+bool still_unpacked(const OpenedImage& disk);
 // What the bytes of `source` hold, found the same way.
 OpenedImage open_image_in(std::shared_ptr<ByteSource> source);
 

@@ -81,4 +81,32 @@ TEST(PackedTree, AFileIsReadByItsDosNameThroughTheDrive) {
     host::reset_drives();
 }
 
+TEST(PackedTree, ADiskResetUnpacksTheArchiveAgainOnlyWhenItsFileChanged) {
+    ASSERT_TRUE(fatfix::have_tool("zip"));
+    fatfix::TempDir dir("dkmreset");
+    dir.put("one/FIRST.TXT", "1");
+    dir.put("two/SECOND.TXT", "22");
+    ASSERT_EQ(fatfix::run("cd '" + dir.path() + "/one' && zip -q ../disk.zip FIRST.TXT"), 0);
+    setenv("DKMDRIVE_A", dir.file("disk.zip").c_str(), 1);
+    host::reset_drives();
+    host::Drive* a = host::drive('A');
+    auto names = [&] {
+        host::FreeSpace space;
+        std::vector<host::DirEntry> entries;
+        std::string out;
+        if (a->probe(space) != host::DriveState::ready || !a->list("\\", entries)) return std::string("not ready");
+        for (const host::DirEntry& e : entries) out += e.name + " ";
+        return out;
+    };
+    EXPECT_EQ(names(), "FIRST.TXT ");
+    EXPECT_EQ(names(), "FIRST.TXT ");
+    // Another disk in the drive: the archive is replaced by another one.
+    ASSERT_EQ(fatfix::run("cd '" + dir.path() + "/two' && zip -q ../new.zip SECOND.TXT && mv ../new.zip ../disk.zip"), 0);
+    EXPECT_EQ(names(), "SECOND.TXT ");
+    fs::remove(dir.file("disk.zip"));
+    EXPECT_EQ(names(), "not ready");
+    unsetenv("DKMDRIVE_A");
+    host::reset_drives();
+}
+
 }  // namespace
