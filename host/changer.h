@@ -28,6 +28,7 @@ public:
     bool read_failed() override { return disk_ && disk_->read_failed(); }
     std::string why_not_ready() override { return disk_ ? disk_->why_not_ready() : std::string(); }
     std::string next_in_source() override { return {}; }   // the changer feeds them itself
+    std::string disk_source() override { return disk_ ? disk_->disk_source() : std::string(); }
     // The image in the drive, or empty.
     std::string current();
 

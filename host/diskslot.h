@@ -22,6 +22,7 @@ public:
     bool read_failed() override { return disk_->read_failed(); }
     std::string why_not_ready() override { return disk_->why_not_ready(); }
     std::string next_in_source() override { return disk_->next_in_source(); }
+    std::string disk_source() override { return disk_->disk_source(); }
     bool host_root(std::string& out) override { return disk_->host_root(out); }
     std::shared_ptr<Volume> volume() override { return disk_->volume(); }
     // The name the changer matched.

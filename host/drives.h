@@ -62,6 +62,10 @@ public:
     // ("disks.zip:GAME2.IMG"), once this one has been read; empty when
     // there is none.
     virtual std::string next_in_source() { return {}; }
+    // The source that names the disk in the drive on its own, for one image
+    // of an archive of several ("disks.zip:GAME1.IMG"); empty when the
+    // drive's own source does.
+    virtual std::string disk_source() { return {}; }
     // True when a read from the disk failed since it was last probed: what
     // DOS reported as a critical error while the disk was read.
     virtual bool read_failed() { return false; }

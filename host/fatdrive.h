@@ -28,6 +28,7 @@ public:
     std::shared_ptr<Volume> volume() override;
     bool read_failed() override { return disk_.reads && disk_.reads->failed(); }
     std::string next_in_source() override { return disk_.next_image; }
+    std::string disk_source() override { return disk_.this_image; }
     std::string why_not_ready() override { return disk_.volume ? std::string() : image_ + ": " + disk_.why; }
     const std::string& image() const { return image_; }
 

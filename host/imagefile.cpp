@@ -119,6 +119,7 @@ OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& 
         if (partition >= 0)
             chosen = volume_in(slice_source(store, chosen_file->offset, chosen_file->size), partition, {}, nesting + 1);
         auto at = std::find(images.begin(), images.end(), joined(chosen_file->parts));
+        if (images.size() > 1) chosen.this_image = *at;
         if (at + 1 != images.end()) chosen.next_image = *(at + 1);
         return chosen;
     }
@@ -163,7 +164,8 @@ OpenedImage find_volume(const std::string& path) {
     if (!disk) return none(why);
     const bool packed = looks_packed(*disk);
     OpenedImage found = volume_in(disk, partition, member, 0);
-    if (!found.next_image.empty()) found.next_image = file + ":" + found.next_image;
+    for (std::string* image : {&found.this_image, &found.next_image})
+        if (!image->empty()) *image = file + ":" + *image;
     if (packed && found.volume && file_stamp(file, found.packed_stamp)) found.packed_file = file;
     return found;
 }

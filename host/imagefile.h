@@ -53,9 +53,10 @@ struct OpenedImage {
     std::shared_ptr<Volume> volume;          // null: not ready
     std::shared_ptr<WatchedSource> reads;    // what the volume reads through
     std::string why;                         // with no volume: why there is none
-    // In an archive of several images: the one after this, as a path
-    // ("disks.zip:GAME2.IMG"); empty after the last and for anything else.
-    std::string next_image;
+    // In an archive of several images: this one and the one after it, as
+    // paths ("disks.zip:GAME1.IMG"); empty for anything else, and the next
+    // after the last.
+    std::string this_image, next_image;
     // For a disk unpacked from an archive or a compressed file: that file
     // and its stamp when it was unpacked; empty for any other disk.
     std::string packed_file;

@@ -483,19 +483,24 @@ int addsources(const Request& r) {
         for (size_t i = 0; i < sources.size(); ++i) {
             const std::string source = sources[i];   // a copy: the list may grow
             host::map_drive(SOURCE_DRIVE, source);
+            // One image of an archive of several is named after the image.
+            host::Drive* drive = host::drive(SOURCE_DRIVE);
+            host::FreeSpace space;
+            std::string disk = drive->probe(space) == host::DriveState::ready ? drive->disk_source() : "";
+            if (disk.empty()) disk = source;
             std::string why;
-            Added a = addunattended(SOURCE_DRIVE, sourcename(source).c_str(), why, progress.disk(source));
+            Added a = addunattended(SOURCE_DRIVE, sourcename(disk).c_str(), why, progress.disk(disk));
             progress.wipe();
             if (a == Added::added || a == Added::replaced) {
                 added = true;
                 // An archive of several images is one disk per image.
-                std::string next = host::drive(SOURCE_DRIVE)->next_in_source();
+                std::string next = drive->next_in_source();
                 if (!next.empty()) sources.insert(sources.begin() + static_cast<std::ptrdiff_t>(i) + 1, next);
                 continue;
             }
             // A drive not ready says what its source is itself.
             if (a == Added::notready) std::fprintf(stderr, "diskomat: %s\n", printable(why).c_str());
-            else std::fprintf(stderr, "diskomat: %s: %s\n", printable(source).c_str(), why.c_str());
+            else std::fprintf(stderr, "diskomat: %s: %s\n", printable(disk).c_str(), why.c_str());
             if (a == Added::full) {
                 status = 1;
                 stop = true;

@@ -209,6 +209,17 @@ TEST_F(ShellOptions, AddingFromTheShellGivesTheCatalogueThatAGives) {
     EXPECT_EQ(run_capture("cd '" + d + "' && '" + diskomat_path() + "' --volumes MORE.DIR | cut -d' ' -f1"), "GAMES\n");
 }
 
+// The sample images zipped into one archive: one disk per image, the
+// catalogue the same as from the images themselves.
+TEST_F(ShellOptions, AddingAnArchiveOfImagesAddsEachOfThem) {
+    const std::string d = dir_->path();
+    std::string status = run_capture("cd '" + d + "' && rm -f ZIPPED.DIR imgs.zip && (cd imgs && zip -qX ../imgs.zip *.img) && " +
+                                     "DKMTESTCLOCK='2024-05-06 07:08:09' DKMICNF=DISKOMAT.CNF '" + diskomat_path() +
+                                     "' --add imgs.zip --to ZIPPED.DIR </dev/null 2>err.txt; echo $?");
+    EXPECT_EQ(status, "0\n") << slurp(d + "/err.txt");
+    EXPECT_EQ(slurp(d + "/ZIPPED.DIR"), slurp(d + "/DISKOMAT.DIR"));
+}
+
 // A limit reached in the third disk: its message, status 1, and the
 // catalogue holds the two disks before it just as adding those two alone
 // makes it.
