@@ -59,8 +59,9 @@ OpenedImage none(std::string why) {
     return o;
 }
 
-// How deep packed sources may lie inside one another (an .img.gz in a ZIP
-// is two).
+// How deep packed sources may lie inside one another. libarchive unwraps a
+// chain of compressions itself; what it gives as one file is looked at
+// again, and a crafted file must not make that go on for ever.
 constexpr int kMaxNesting = 3;
 
 // Splits "disks.zip:GAME2.IMG" into the archive and the image named in it;
@@ -105,8 +106,11 @@ OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& 
     OpenedImage chosen;
     const PackedEntry* chosen_file = nullptr;
     for (const PackedEntry* f : files) {
-        if (!f->readable) break;
-        OpenedImage found = volume_in(slice_source(store, f->offset, f->size), -1, {}, nesting + 1);
+        // An archive in the archive is a file of its tree, which the
+        // readers list as on any disk.
+        std::shared_ptr<ByteSource> bytes = slice_source(store, f->offset, f->size);
+        if (!f->readable || looks_packed(*bytes)) break;
+        OpenedImage found = volume_in(bytes, -1, {}, nesting + 1);
         if (!found.volume) break;
         images.push_back(joined(f->parts));
         if (!chosen_file && (member.empty() || same_name_nocase(images.back(), member))) {

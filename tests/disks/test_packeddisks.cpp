@@ -2,7 +2,8 @@
 // own tools: a changer over a folder of them catalogues each as the disk it
 // holds (the same entries as the bare image, or as the folder of the tree),
 // an archive of several images is one disk per image, and what cannot be
-// unpacked (cut off, damaged, a bomb past the limit) leaves the drive not
+// unpacked (cut off, damaged, lying about its sizes, compressed over and
+// over, a bomb past the limit) leaves the drive not
 // ready with the reason, a label is never written into one, and no
 // unpacked byte is left in TMPDIR.
 #include "tests/disks/diskfixture.h"
@@ -186,6 +187,16 @@ TEST_F(PackedDisks, WhatCannotBeUnpackedLeavesTheDriveNotReadyAndSaysWhy) {
     // Twenty megabytes of nothing in a few kilobytes, past a one-megabyte limit.
     make(root, "head -c 20000000 /dev/zero > zero.img && zip -qX bomb.zip zero.img && gzip -c zero.img > bomb.img.gz");
     make(root, "echo hello > hello.txt && gzip -c hello.txt > hello.txt.gz");
+    // A stored ZIP whose headers say its image is a gigabyte.
+    make(root, "zip -q0X stored.zip DISK.IMG");
+    std::string lying = scratch::slurp((root / "stored.zip").string());
+    auto claim = [&lying](size_t at) { lying.replace(at, 4, std::string("\x00\xca\x9a\x3b", 4)); };
+    const size_t central = lying.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    for (size_t at : {size_t{18}, size_t{22}, central + 20, central + 24}) claim(at);
+    folder->put("lying.zip", lying);
+    // Gzipped thirty times over.
+    make(root, "cp DISK.IMG deep.img && for i in $(seq 30); do gzip -c deep.img > next && mv next deep.img; done");
     setenv("DKMUNPACK_LIMIT", "1M", 1);
     struct Case {
         const char* file;
@@ -197,6 +208,8 @@ TEST_F(PackedDisks, WhatCannotBeUnpackedLeavesTheDriveNotReadyAndSaysWhy) {
         {"bomb.zip", "unpacks to more than 1 MiB (the limit DKMUNPACK_LIMIT sets)"},
         {"bomb.img.gz", "unpacks to more than 1 MiB (the limit DKMUNPACK_LIMIT sets)"},
         {"hello.txt.gz", "not a FAT, ISO 9660, ImageDisk or partitioned disk image"},
+        {"lying.zip", "a damaged archive"},
+        {"deep.img", "a damaged archive or compressed file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
