@@ -3,9 +3,9 @@
 // holds (the same entries as the bare image, or as the folder of the tree),
 // an archive of several images is one disk per image, and what cannot be
 // unpacked (cut off, damaged, lying about its sizes, compressed over and
-// over, a bomb past the limit) leaves the drive not
-// ready with the reason, a label is never written into one, and no
-// unpacked byte is left in TMPDIR.
+// over, a bomb past the limit) leaves the drive not ready with the reason,
+// a label is never written into one, and no unpacked byte is left in
+// TMPDIR.
 #include "tests/disks/diskfixture.h"
 
 #include <algorithm>
