@@ -19,10 +19,19 @@ namespace {
 
 class ShellOptions : public ::testing::Test {
 protected:
-    // The first session: the sample disks added and saved, once for the
-    // whole suite.
-    static void SetUpTestSuite() {
-        dir_ = new TempDir;
+    // Made once for the whole suite, by the first test to run; a set-up
+    // that failed fails every test (a failure in SetUpTestSuite would only
+    // skip them).
+    void SetUp() override {
+        if (dir_ == nullptr) {
+            dir_ = new TempDir;
+            make_catalogues();
+            made_ = !HasFatalFailure();
+        }
+        ASSERT_TRUE(made_) << "the first session and the split could not be made";
+    }
+    // The first session: the sample disks added and saved; then the split.
+    static void make_catalogues() {
         copy_samples(dir_->path());
         TmuxSession s("DKMTESTCLOCK='2024-05-06 07:08:09' DKMICNF=DISKOMAT.CNF DKMDRIVE_A='" + dir_->path() +
                           "/imgs/*.img' '" + diskomat_path() + "'",
@@ -36,7 +45,7 @@ protected:
         s.send("C-q");
         ASSERT_TRUE(s.wait_exit()) << s.screen();
         // The split: GAMES, the second disk, marked into 2ND_HALF.DIR.
-        TmuxSession split("DKMICNF=DISKOMAT.CNF '" + dkmsplit_path() + "'", dir_->path());
+        TmuxSession split("DKMICNF=DISKOMAT.CNF '" + dkmsplit_path() + "'; echo EXIT=$?", dir_->path());
         for (const char* prompt : {"Name of input database", "Enter name for output database number 1",
                                    "Enter name for output database number 2"}) {
             ASSERT_TRUE(split.wait_for(prompt, 15)) << split.screen();
@@ -46,8 +55,10 @@ protected:
         split.send("Down");
         split.send("Space");
         split.send("W");
-        ASSERT_TRUE(split.wait_for("** Done **")) << split.screen();
-        ASSERT_TRUE(split.wait_exit()) << split.screen();
+        // The status, not the screen: tmux may show the last words, or a
+        // screen already cleared for the shell.
+        ASSERT_TRUE(split.wait_for("EXIT=0", 20)) << split.screen();
+        ASSERT_FALSE(slurp(dir_->path() + "/2ND_HALF.DIR").empty());
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -71,8 +82,10 @@ protected:
                            script + "'");
     }
     static TempDir* dir_;
+    static bool made_;
 };
 TempDir* ShellOptions::dir_ = nullptr;
+bool ShellOptions::made_ = false;
 
 TEST_F(ShellOptions, FindListsEntriesWithTheirDiskPathAndArchive) {
     struct Case {
