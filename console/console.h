@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include <cstdint>
+#include <functional>
 #include <cstdio>
 
 #include "host/heap.h"
@@ -62,7 +63,7 @@ struct ConsoleState {
     uint16_t pfibm = 1;           // PF key layout matches IBM PC
     // Where text for the report goes (To::report); null: standard output,
     // the terminal's.
-    void (*report)(std::string_view text) = nullptr;
+    std::function<void(std::string_view text)> report;
     uint8_t saveddevice = 0;      // device byte found before the first raw/cooked change
     uint16_t devicesaved = 0;
     uint16_t menuonscreen = 0;

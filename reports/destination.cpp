@@ -1,9 +1,10 @@
 // Where a listing goes: the printer, the screen, a disk file or an export
-// file, the report state the listing reads, the overwrite question for
-// report files, and the quoting of export fields.
+// file, the report that owns its stream, the overwrite question for report
+// files, and the quoting of export fields.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "core/catalog.h"
@@ -13,8 +14,6 @@
 #include "reports/pages.h"
 #include "reports/reports.h"
 #include "reports/text.h"
-
-ReportState rep;
 
 namespace {
 
@@ -34,8 +33,7 @@ HeapText askfilename() {
 }
 
 // The separator and quoting of an export; false on ESC.
-bool askexport() {
-    rep.exporting = true;
+bool askexport(Report& rep) {
     rep.headers = false;
     rep.lmargin = 0;
     rep.pagelines = EXPORT_PAGELINES;
@@ -48,7 +46,7 @@ bool askexport() {
     return true;
 }
 
-void diskfilequestions() {
+void diskfilequestions(Report& rep) {
     scrputs("Do you want headers in disk file? (Y/N) ", To::screen);
     rep.headers = yesno(Offer::yes);
     if (rep.lmargin > 0) {
@@ -57,109 +55,108 @@ void diskfilequestions() {
     }
 }
 
-// The destination key; ESC gives 0.
-char askdestination() {
+// The destination key; false on ESC.
+bool askdestination(Destination& out) {
     for (;;) {
         scrputs("Output to Printer, Screen, Disk or Export (P/S/D/E)? ", To::screen);
-        uint8_t key = askkey(0xFF);
-        if (key == KEY_ESC) return 0;
-        if (key == 'P' || key == 'S' || key == 'D' || key == 'E') return static_cast<char>(key);
+        switch (askkey(0xFF)) {
+            case KEY_ESC: return false;
+            case 'P': out = Destination::printer; return true;
+            case 'S': out = Destination::screen; return true;
+            case 'D': out = Destination::disk; return true;
+            case 'E': out = Destination::exported; return true;
+            default: break;
+        }
     }
 }
 
-// The writer of the report stream the console hands its report text to.
-void writestream(std::string_view text) { std::fwrite(text.data(), 1, text.size(), rep.stream); }
-
-bool openfailed(const char* name) {
-    rep.stream = nullptr;
-    con.report = nullptr;
+void openfailed(const char* name) {
     std::snprintf(msgbuf, sizeof msgbuf, "Unable to open %s for output", name);
     putmsg(msgbuf, 0);
-    return false;
 }
 
 }  // namespace
 
-int openreport(ReportTo to) {
-    rep.destination = to == ReportTo::screen ? 'S' : askdestination();
-    if (rep.destination == 0) return 1;
-    rep.exporting = false;
+int openreport(ReportTo to, Report& rep) {
+    rep.destination = Destination::screen;
+    if (to == ReportTo::asked && !askdestination(rep.destination)) return 1;
     rep.headers = true;
-    rep.printer = false;
     rep.quoteall = false;
-    rep.to = rep.destination == 'S' ? To::screen : To::report;
+    rep.to = rep.destination == Destination::screen ? To::screen : To::report;
     HeapText name;
     switch (rep.destination) {
-        case 'S':
+        case Destination::screen:
             rep.lmargin = 0;
             rep.pagelines = static_cast<uint16_t>(con.rows - 1);
             rep.width = static_cast<uint16_t>(con.columns - 1);
             break;
-        case 'E':
-            if (!askexport()) return 1;
+        case Destination::exported:
+            if (!askexport(rep)) return 1;
             [[fallthrough]];
-        case 'D':
+        case Destination::disk:
             name = askfilename();
             if (!name) return 1;
-            if (rep.destination == 'D') diskfilequestions();
+            if (rep.destination == Destination::disk) diskfilequestions(rep);
             break;
-        default:
+        case Destination::printer:
             break;
     }
-    FILE* stream = nullptr;
-    if (rep.destination == 'S') {
-        rep.stream = nullptr;
-        con.report = nullptr;
-        brkflag = 0;
-        scrcursor(To::screen);
-        return 0;
-    }
-    if (rep.destination == 'P') {
-        stream = host::open_printer();
-        rep.printer = stream != nullptr;
-        if (stream == nullptr && !openfailed("PRN")) return 1;
-    } else {
+    if (rep.destination == Destination::printer) {
+        FILE* printer = host::open_printer();
+        if (printer == nullptr) {
+            openfailed("PRN");
+            return 1;
+        }
+        rep.take(printer);
+    } else if (rep.destination != Destination::screen) {
         if (chkdrive(name.get()) != 0) return 1;
         // Written under a temporary name: the file takes its name only
-        // when the listing is complete (closereport).
-        rep.file = host::open_out(name.get());
-        stream = rep.file ? rep.file->stream() : nullptr;
-        if (stream == nullptr) {
-            rep.file.reset();
-            if (!openfailed(name.get())) return 1;
+        // when the listing is complete (close).
+        std::unique_ptr<host::OutFile> file = host::open_out(name.get());
+        if (!file || file->stream() == nullptr) {
+            openfailed(name.get());
+            return 1;
         }
+        rep.take(std::move(file));
     }
-    rep.stream = stream;
-    con.report = writestream;
-    std::clearerr(stream);
     brkflag = 0;
     scrcursor(To::screen);
     return 0;
 }
 
-bool reporterror() { return rep.stream != nullptr && std::ferror(rep.stream); }
-
 namespace {
 
-bool endstream(bool complete) {
-    FILE* stream = rep.stream;
-    rep.stream = nullptr;
-    con.report = nullptr;
-    std::unique_ptr<host::OutFile> file = std::move(rep.file);
-    if (stream == nullptr) return true;
-    if (rep.printer) {
-        rep.printer = false;
-        return host::close_printer(stream, !complete);
-    }
-    // A disk file not complete is dropped, and any old one stays.
-    return !complete || file->commit();
+// The console's report text into `stream`.
+void writeto(FILE* stream) {
+    std::clearerr(stream);
+    con.report = [stream](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); };
 }
 
 }  // namespace
 
-bool closereport() { return endstream(true); }
+void Report::take(FILE* printer) {
+    printer_ = printer;
+    writeto(printer);
+}
 
-void dropreport() { endstream(false); }
+void Report::take(std::unique_ptr<host::OutFile> file) {
+    file_ = std::move(file);
+    writeto(file_->stream());
+}
+
+bool Report::failed() const {
+    FILE* stream = printer_ ? printer_ : file_ ? file_->stream() : nullptr;
+    return stream != nullptr && std::ferror(stream);
+}
+
+bool Report::end(bool complete) {
+    if (printer_ == nullptr && file_ == nullptr) return true;
+    con.report = nullptr;
+    if (FILE* printer = std::exchange(printer_, nullptr)) return host::close_printer(printer, !complete);
+    // A disk file not complete is dropped, and any old one stays.
+    std::unique_ptr<host::OutFile> file = std::move(file_);
+    return !complete || file->commit();
+}
 
 int askoverwrite(const char* name) {
     if (blankchk(name)) return 1;
@@ -171,7 +168,7 @@ int askoverwrite(const char* name) {
     return yesno(Offer::none) ? 0 : 1;
 }
 
-std::string exptext(const char* text, bool quoted) {
+std::string exptext(const Report& rep, const char* text, bool quoted) {
     std::string value = text != nullptr ? text : "";
     // A spreadsheet takes a field that starts so as a formula; these come
     // from disks and archives, not from the user.
@@ -187,10 +184,10 @@ std::string exptext(const char* text, bool quoted) {
     return field + '"';
 }
 
-void expfield(const char* text, To to) {
-    scrputc(static_cast<uint8_t>(rep.separator), to);
+void expfield(const Report& rep, const char* text) {
+    scrputc(static_cast<uint8_t>(rep.separator), rep.to);
     if ((text == nullptr || text[0] == '\0') && !rep.quoteall) return;
-    std::string field = exptext(text);
-    if (to == To::report) field = streamtext(field);
-    scrfield(static_cast<int16_t>(field.size()), field.c_str(), to);
+    std::string field = exptext(rep, text);
+    if (rep.to == To::report) field = streamtext(rep, field);
+    scrfield(static_cast<int16_t>(field.size()), field.c_str(), rep.to);
 }

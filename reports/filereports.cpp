@@ -78,8 +78,8 @@ uint16_t defaultblanks() {
 }
 
 // The blank lines on a key change; -1 on ESC.
-int32_t askblanks(ReportMode mode) {
-    if (rep.exporting) return 0;
+int32_t askblanks(const Report& rep, ReportMode mode) {
+    if (rep.exporting()) return 0;
     uint16_t blanks = defaultblanks();
     bool asks = sortkeys.keys[0] != KEY_NONE && rep.to == To::report &&
                 (mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy ||
@@ -115,18 +115,16 @@ void listfiles(ReportMode mode) {
             if (mode == ReportMode::print && sortfiles(ListChoice::ask) != 0) return;
     }
 
+    Report rep;
     rep.pagelines = cfg.pagelines;
     rep.lmargin = cfg.lmargin;
     rep.width = cfg.prwidth;
     bool screenonly = mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy;
-    if (openreport(screenonly ? ReportTo::screen : ReportTo::asked) != 0) return;
-    int32_t blanks = askblanks(mode);
-    if (blanks < 0) {
-        dropreport();
-        return;
-    }
+    if (openreport(screenonly ? ReportTo::screen : ReportTo::asked, rep) != 0) return;
+    int32_t blanks = askblanks(rep, mode);
+    if (blanks < 0) return;
     sortkeys.count = 1;
-    listing(mode, static_cast<uint16_t>(blanks));
+    listing(rep, selection, sortkeys, mode, static_cast<uint16_t>(blanks));
 }
 
 int compactsel() {

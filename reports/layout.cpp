@@ -189,10 +189,10 @@ std::string entryline(uint16_t index, int32_t prev, size_t room) {
     return line.take();
 }
 
-std::string exportrecord(uint16_t index, int32_t prev) {
+std::string exportrecord(const Report& rep, uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
     const char sep = rep.separator;
-    std::string r = exptext(f.name) + sep + exptext(f.ext);
+    std::string r = exptext(rep, f.name) + sep + exptext(rep, f.ext);
     // Numbers are most of a record: written without printf's parsing.
     auto num = [&](unsigned long v) {
         char digits[24];
@@ -210,13 +210,13 @@ std::string exportrecord(uint16_t index, int32_t prev) {
         }
         if (showsecs()) num(static_cast<unsigned long>(t.seconds));
     }
-    if (cfg.prvolume) (r += sep) += exptext(diskname(index), true);
-    if (cfg.prsubdir) (r += sep) += exptext(dirpath(owndir(index)));
+    if (cfg.prvolume) (r += sep) += exptext(rep, diskname(index), true);
+    if (cfg.prsubdir) (r += sep) += exptext(rep, dirpath(owndir(index)));
     if (cfg.prlibname) {
         r += sep;
         if (ismember(f)) {
             const filerec& lib = cat.files[libfile(index)];
-            r += exptext((std::string(lib.name) + "." + lib.ext).c_str());
+            r += exptext(rep, (std::string(lib.name) + "." + lib.ext).c_str());
         } else if (rep.quoteall) {
             r += "\"\"";
         }
@@ -264,7 +264,7 @@ std::string dbtitle() {
     return name;
 }
 
-std::string headerline(uint16_t page) {
+std::string headerline(const Report& rep, uint16_t page) {
     std::string name = dbtitle();
     bool wide = cfg.prwidth >= 80;
     int namewidth = rep.lmargin + (wide ? 8 : 2);
@@ -280,13 +280,13 @@ std::string headerline(uint16_t page) {
     return line.take();
 }
 
-std::string titleline(ReportMode mode) {
+std::string titleline(const Report& rep, ReportMode mode, uint16_t checkdisk) {
     size_t namewidth = rep.lmargin + (cfg.prwidth >= 80 ? 8 : 2);
     std::string blanks(namewidth, ' ');
     switch (mode) {
         case ReportMode::backups: {
-            uint16_t d = selection.checkdisk;
-            return blanks + "Files on " + (d < cat.nv ? cat.disks[d].name : "") + " without current backups";
+            return blanks + "Files on " + (checkdisk < cat.nv ? cat.disks[checkdisk].name : "") +
+                   " without current backups";
         }
         case ReportMode::duplicates: return blanks + std::string(15, ' ') + "Duplicate files";
         case ReportMode::unique: return blanks + std::string(16, ' ') + "Unique files";

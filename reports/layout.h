@@ -23,9 +23,10 @@ const char* monthname(int month);
 std::string dbtitle();
 
 // The header line of page `page` (without its line end), whole.
-std::string headerline(uint16_t page);
-// The title of the duplicate, unique and backup reports; empty otherwise.
-std::string titleline(ReportMode mode);
+std::string headerline(const Report& rep, uint16_t page);
+// The title of the duplicate, unique and backup reports (that of disk
+// `checkdisk`); empty otherwise.
+std::string titleline(const Report& rep, ReportMode mode, uint16_t checkdisk);
 // The column header, without the left margin.
 std::string columnheader();
 
@@ -33,7 +34,7 @@ std::string columnheader();
 // `prev` is the entry listed before it (-1 for none): the dup flag.
 std::string entryline(uint16_t index, int32_t prev, size_t room);
 // The export record up to its comment and category fields.
-std::string exportrecord(uint16_t index, int32_t prev);
+std::string exportrecord(const Report& rep, uint16_t index, int32_t prev);
 
 // Where an entry's comment and category go.
 struct Extras {

@@ -16,34 +16,38 @@
 namespace {
 
 struct Listed {
-    Pages pages;
+    Report& rep;
+    const SelectionState& selected;
+    const SortKeys& keys;
     ReportMode mode;
+    Pages pages;
     uint16_t linewidth = 1;
 };
 
 // Writes the page header (after the browse prompt of a full screen page,
 // unless `ask` is false).
 Head pagehead(Listed& l, bool ask = true) {
-    Head wanted = pagestart(l.pages, ask);
+    const Report& rep = l.rep;
+    Head wanted = pagestart(rep, l.pages, ask);
     if (wanted == Head::end || !rep.headers) return wanted;
-    std::string header = headerline(l.pages.page);
+    std::string header = headerline(rep, l.pages.page);
     if (header[0] == '\f') {
         // The page eject is ours; put() writes no control byte.
         scrputc('\f', rep.to);
         header.erase(0, 1);
     }
     // A page is headed whole; only the screen cuts the line at its width.
-    put(rep.to == To::screen ? header.substr(0, rep.width) : header);
+    put(rep, rep.to == To::screen ? header.substr(0, rep.width) : header);
     scrnewline(rep.to);
     ++l.pages.page;
-    std::string title = titleline(l.mode);
+    std::string title = titleline(rep, l.mode, l.selected.checkdisk);
     if (!title.empty()) {
-        put(title);
+        put(rep, title);
         scrnewline(rep.to);
         ++l.pages.lines;
     }
     scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
-    put(columnheader());
+    put(rep, columnheader());
     scrnewline(rep.to);
     return wanted;
 }
@@ -67,43 +71,43 @@ Laidout layout(uint16_t index, int32_t prev, uint16_t width) {
     return e;
 }
 
-void ownline() {
+void ownline(const Report& rep) {
     scrnewline(rep.to);
     scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.to);
 }
 
-void writeentry(const Laidout& e, uint16_t width) {
+void writeentry(const Report& rep, const Laidout& e, uint16_t width) {
     scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
-    put(e.line.substr(0, width));
+    put(rep, e.line.substr(0, width));
     if (e.pieces > 1) {
         scrnewline(rep.to);
-        put(e.line.substr(width));
+        put(rep, e.line.substr(width));
     }
     size_t column = e.line.size() - (e.pieces - 1) * width;
     if (e.extras.comment != nullptr) {
         if (e.extras.commentline) {
-            ownline();
+            ownline(rep);
             column = 3;
         }
         std::string piece = commentpiece(e.extras.comment, column, width);
-        put(piece);
+        put(rep, piece);
         column += piece.size();
     }
     if (e.extras.category != nullptr) {
         if (e.extras.categoryline) {
-            ownline();
+            ownline(rep);
             column = 3;
         }
-        put(categorypiece(e.extras.category, column, width));
+        put(rep, categorypiece(e.extras.category, column, width));
     }
     scrnewline(rep.to);
 }
 
-void writeexport(uint16_t index, int32_t prev) {
+void writeexport(const Report& rep, uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
-    put(exportrecord(index, prev));
-    if (cfg.prcomment) expfield(f.comment, rep.to);
-    if (cfg.prcategory) expfield(f.category, rep.to);
+    put(rep, exportrecord(rep, index, prev));
+    if (cfg.prcomment) expfield(rep, f.comment);
+    if (cfg.prcategory) expfield(rep, f.category);
     scrnewline(rep.to);
 }
 
@@ -111,13 +115,14 @@ enum class Ended { listed, stopped, failed };
 
 // Lists from the first element until the reader or the list ends.
 Ended run(Listed& l, uint16_t blanks) {
+    const Report& rep = l.rep;
     Pages& p = l.pages;
-    const uint16_t n = selection.nsel;
+    const uint16_t n = l.selected.nsel;
     cat.sel[0] |= PAGEMARK;
     int i = 0;
     for (;;) {
         if (i >= n) {
-            Head h = listend(p);
+            Head h = listend(rep, p);
             if (h == Head::end) return Ended::listed;
             i = resumeat(cat.sel, n, h);
             pagehead(l, false);
@@ -125,16 +130,16 @@ Ended run(Listed& l, uint16_t blanks) {
         }
         uint16_t index = selindex(cat.sel[i]);
         int32_t prev = i > 0 ? selindex(cat.sel[i - 1]) : -1;
-        if (keychange(sortkeys, selection.checkdisk, prev, index))
+        if (keychange(l.keys, l.selected.checkdisk, prev, index))
             for (uint16_t k = 0; k < blanks && p.lines < rep.pagelines; ++k, ++p.lines) scrnewline(rep.to);
         if (brkflag && abortasked(rep.to == To::screen ? p.lines : -1)) return Ended::stopped;
-        if (rep.exporting && nameless(cat.files[index])) {
+        if (rep.exporting() && nameless(cat.files[index])) {
             ++i;
             continue;
         }
         Laidout e;
         uint16_t needed = 1;
-        if (!rep.exporting) {
+        if (!rep.exporting()) {
             e = layout(index, prev, l.linewidth);
             needed = e.lines();
         }
@@ -149,9 +154,9 @@ Ended run(Listed& l, uint16_t blanks) {
             }
             p.lines = static_cast<uint16_t>(p.lines + needed);
         }
-        if (rep.exporting) writeexport(index, prev);
-        else writeentry(e, l.linewidth);
-        if (!recorddone()) return Ended::failed;
+        if (rep.exporting()) writeexport(rep, index, prev);
+        else writeentry(rep, e, l.linewidth);
+        if (!recorddone(rep)) return Ended::failed;
         ++i;
     }
 }
@@ -166,18 +171,16 @@ int prevpage(const uint16_t* list, int position) {
     return p - 1;
 }
 
-void listing(ReportMode mode, uint16_t blanks) {
-    ReportClose close;
-    Listed l;
-    l.mode = mode;
+void listing(Report& rep, const SelectionState& selected, const SortKeys& keys, ReportMode mode, uint16_t blanks) {
+    Listed l{rep, selected, keys, mode, {}};
     l.linewidth = rep.width > rep.lmargin ? static_cast<uint16_t>(rep.width - rep.lmargin) : 1;
     scrcursor(To::screen);
     pagehead(l);
-    if (streamfailed()) return;
-    if (selection.nsel == 0) {
-        closereport();  // the headers alone
+    if (streamfailed(rep)) return;
+    if (selected.nsel == 0) {
+        rep.close();  // the headers alone
         return;
     }
     if (run(l, blanks) != Ended::listed) return;
-    endreport();
+    endreport(rep);
 }

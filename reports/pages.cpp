@@ -42,27 +42,27 @@ Head browsekey(const Pages& p, bool atend) {
 
 }  // namespace
 
-std::string streamtext(const std::string& text) {
+std::string streamtext(const Report& rep, const std::string& text) {
     std::string out = text;
     for (char& c : out) {
         uint8_t b = static_cast<uint8_t>(c);
         bool control = b < 0x20 || b == 0x7F;
-        if (control && !(rep.exporting && c == rep.separator)) c = '.';
+        if (control && !(rep.exporting() && c == rep.separator)) c = '.';
     }
     return out;
 }
 
-void put(const std::string& text) {
+void put(const Report& rep, const std::string& text) {
     // The screen shows every byte as its glyph; a file or the printer gets
     // no control byte that came from a disk.
-    const std::string shown = rep.to == To::screen ? text : streamtext(text);
+    const std::string shown = rep.to == To::screen ? text : streamtext(rep, text);
     scrfield(static_cast<int16_t>(shown.size()), shown.c_str(), rep.to);
 }
 
-Head pagestart(Pages& p, bool ask) {
+Head pagestart(const Report& rep, Pages& p, bool ask) {
     p.lines = 2;
     if (!rep.headers) return Head::go_on;
-    if (rep.printer && (p.page == 1 || cfg.pagepause)) readyprinter();
+    if (rep.printing() && (p.page == 1 || cfg.pagepause)) readyprinter();
     if (rep.to == To::report) return Head::go_on;
     Head wanted = Head::go_on;
     if (p.shownone && ask) {
@@ -77,7 +77,7 @@ Head pagestart(Pages& p, bool ask) {
     return wanted;
 }
 
-Head listend(Pages& p) {
+Head listend(const Report& rep, Pages& p) {
     if (rep.to == To::report) return Head::end;
     if (p.page == 2) {
         anykeymenu();
@@ -109,15 +109,15 @@ bool abortasked(int row) {
 
 void outputerror() { putmsg("Output error (full disk?)", 0); }
 
-bool streamfailed() {
-    if (!reporterror()) return false;
+bool streamfailed(const Report& rep) {
+    if (!rep.failed()) return false;
     outputerror();
     return true;
 }
 
-bool recorddone() {
+bool recorddone(const Report& rep) {
     keywaiting();
-    return !streamfailed();
+    return !streamfailed(rep);
 }
 
 int resumeat(const uint16_t* list, int position, Head h) {
@@ -131,10 +131,8 @@ int resumeat(const uint16_t* list, int position, Head h) {
     return position;
 }
 
-void endreport() {
+void endreport(Report& rep) {
     if (rep.to == To::screen) return;
     if (rep.headers && !cfg.pagepause) scrputs("\f\r", To::report);
-    if (!closereport()) outputerror();
+    if (!rep.close()) outputerror();
 }
-
-ReportClose::~ReportClose() { dropreport(); }

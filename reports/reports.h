@@ -105,53 +105,71 @@ int keychange(const SortKeys& keys, uint16_t checkdisk, int32_t prev, uint16_t c
 
 // ---- destination ----------------------------------------------------------
 
-struct ReportState {
-    char destination = 'S';       // P, S, D or E
+enum class Destination : uint8_t { printer, screen, disk, exported };
+
+// One report being written: where it goes, its page length, margin and
+// width, an export's separator and quoting, and its stream, which it owns.
+// A report that ends without close() (a listing broken off, an error, any
+// way out) leaves no disk file: the file under its name stays as it was.
+struct Report {
+    Destination destination = Destination::screen;
     To to = To::screen;
-    bool printer = false;         // the stream is the printer's
-    bool exporting = false;
     bool headers = true;
     uint16_t pagelines = 60;
     uint16_t lmargin = 0;
     uint16_t width = 80;
     char separator = ',';
     bool quoteall = false;
-    FILE* stream = nullptr;                // the printer's or a disk file's; null for the screen
-    std::unique_ptr<host::OutFile> file;   // a disk file's, until it takes its name
+
+    Report() = default;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+    ~Report() { drop(); }
+
+    bool exporting() const { return destination == Destination::exported; }
+    bool printing() const { return printer_ != nullptr; }
+    // Takes the printer's stream or a disk file to write the report to;
+    // the console's report text goes there until the report ends.
+    void take(FILE* printer);
+    void take(std::unique_ptr<host::OutFile> file);
+    // The stream's error indication (never set for the screen).
+    bool failed() const;
+    // Closes the stream and hands the console's report text back to
+    // standard output; a disk file then takes its name. False when writing
+    // or closing failed. Harmless when nothing is open.
+    bool close() { return end(true); }
+    // The same for a report that did not end: a disk file is dropped.
+    void drop() { end(false); }
+
+private:
+    bool end(bool complete);
+    FILE* printer_ = nullptr;
+    std::unique_ptr<host::OutFile> file_;
 };
-extern ReportState rep;
 
 // Where a report goes: the destination the user chooses, or the screen.
 enum class ReportTo { asked, screen };
-// Asks for (unless `to` is the screen) and opens the destination; a
-// listing on the screen fits the screen. 0: the report stream is ready;
-// 1: the command ends.
-int openreport(ReportTo to);
+// Asks for (unless `to` is the screen) and opens the destination of `rep`
+// (its page length, margin and width set); a listing on the screen fits
+// the screen. 0: the report is ready; 1: the command ends.
+int openreport(ReportTo to, Report& rep);
 // 0 when `name` may be used for a new output file, 1 when not.
 int askoverwrite(const char* name);
 // One export field after the first of its record (text may be null).
-void expfield(const char* text, To to);
+void expfield(const Report& rep, const char* text);
 // A text field of an export as it is written: in quotes (inner quotes
 // doubled) when `quoted`, when every string is to be quoted, or when it
 // holds the separator or a quote; a leading ' when it would start like a
 // spreadsheet formula.
-std::string exptext(const char* text, bool quoted = false);
-// Closes the report stream and makes standard output the report stream
-// again; a disk file then takes its name. False when writing or closing
-// it failed. Harmless when nothing is open.
-bool closereport();
-// The same for a listing that did not end: a disk file is dropped and the
-// file under its name stays as it was.
-void dropreport();
-// The stream's error indication (never set for the screen).
-bool reporterror();
+std::string exptext(const Report& rep, const char* text, bool quoted = false);
 
 // ---- listing --------------------------------------------------------------
 
-// Writes the selection list to the destination opened: page headers,
-// entries, comments and categories, `blanks` empty lines where the first
-// sort key changes, screen browsing, the break question.
-void listing(ReportMode mode, uint16_t blanks);
+// Writes the selection list (`selected` says how long it is and which disk
+// a backup report checks) to the report opened: page headers, entries,
+// comments and categories, `blanks` empty lines where the first of `keys`
+// changes, screen browsing, the break question.
+void listing(Report& rep, const SelectionState& selected, const SortKeys& keys, ReportMode mode, uint16_t blanks);
 // Position from which the page before the one ending at `position` is
 // redrawn, minus one, by the page marks of `list` (the selection list, the
 // volume listing's order).

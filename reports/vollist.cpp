@@ -55,7 +55,7 @@ struct Note {
     uint16_t ownlines() const { return static_cast<uint16_t>(commentline + categoryline); }
 };
 
-Note placenote(int32_t entry) {
+Note placenote(const Report& rep, int32_t entry) {
     Note n;
     if (entry < 0) return n;
     n.entry = &cat.files[entry];
@@ -75,15 +75,15 @@ Note placenote(int32_t entry) {
     return n;
 }
 
-std::string diskline(const diskrec& d) {
+std::string diskline(const Report& rep, const diskrec& d) {
     char line[160];
     const unsigned long freebytes = d.free, total = d.total;
     const int files = d.files, subdirs = d.subdirs;
-    if (rep.exporting) {
+    if (rep.exporting()) {
         const char s = rep.separator;
         std::snprintf(line, sizeof line, "%c%lu%c%lu%c%d%c%d%c%d%c%d%c%d%c%c", s, freebytes, s, total, s, files, s,
                       subdirs, s, *datefield[0], s, *datefield[1], s, *datefield[2], s, d.boot);
-        return exptext(d.name, true) + line;
+        return exptext(rep, d.name, true) + line;
     } else if (cfg.datestyle == 3) {
         std::snprintf(line, sizeof line, "%11s%11lu%13lu%9d%9d%6d-%.3s-%2d     %c", d.name, freebytes, total, files,
                       subdirs, dateday, monthname(datemonth), dateyear, d.boot);
@@ -94,14 +94,14 @@ std::string diskline(const diskrec& d) {
     return line;
 }
 
-void writedisk(const diskrec& d, const Note& note, bool withnotes) {
+void writedisk(const Report& rep, const diskrec& d, const Note& note, bool withnotes) {
     scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
-    put(diskline(d));
+    put(rep, diskline(rep, d));
     const filerec* e = note.entry;
-    if (withnotes && rep.exporting) {
+    if (withnotes && rep.exporting()) {
         if (e != nullptr) {
-            expfield(e->comment, rep.to);
-            expfield(e->category, rep.to);
+            expfield(rep, e->comment);
+            expfield(rep, e->category);
         } else {
             scrputc(static_cast<uint8_t>(rep.separator), rep.to);
             scrputc(static_cast<uint8_t>(rep.separator), rep.to);
@@ -111,19 +111,19 @@ void writedisk(const diskrec& d, const Note& note, bool withnotes) {
             scrnewline(rep.to);
             scrspaces(static_cast<int16_t>(rep.lmargin + 3), rep.to);
         }
-        if (e->comment != nullptr) put(std::string("  ") + e->comment);
+        if (e->comment != nullptr) put(rep, std::string("  ") + e->comment);
         if (note.categoryline) {
             scrnewline(rep.to);
             scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.to);
         }
-        if (e->category != nullptr) put(std::string("  (") + e->category + ")");
+        if (e->category != nullptr) put(rep, std::string("  (") + e->category + ")");
     }
     scrnewline(rep.to);
 }
 
 // The page header: the title line and the column names.
-Head volhead(Pages& p, bool ask = true) {
-    Head wanted = pagestart(p, ask);
+Head volhead(const Report& rep, Pages& p, bool ask = true) {
+    Head wanted = pagestart(rep, p, ask);
     if (wanted == Head::end || !rep.headers) return wanted;
     if (rep.to == To::report && p.page > 1 && !cfg.pagepause) scrputc('\f', To::report);
     char rest[96];
@@ -132,10 +132,10 @@ Head volhead(Pages& p, bool ask = true) {
     std::string title = std::string(rep.lmargin + 8u, ' ') + dbtitle() + rest;
     // A page is headed whole; only the screen cuts the line at its width,
     // so that a long database name does not wrap it.
-    put(rep.to == To::screen ? title.substr(0, rep.width) : title);
+    put(rep, rep.to == To::screen ? title.substr(0, rep.width) : title);
     scrnewline(rep.to);
     scrspaces(static_cast<int16_t>(rep.lmargin + 2), rep.to);
-    put(COLUMNS);
+    put(rep, COLUMNS);
     scrnewline(rep.to);
     ++p.page;
     return wanted;
@@ -143,38 +143,38 @@ Head volhead(Pages& p, bool ask = true) {
 
 enum class Ended { listed, stopped, failed };
 
-Ended run(Pages& p, uint16_t* order, const std::vector<int32_t>& notes) {
+Ended run(const Report& rep, Pages& p, uint16_t* order, const std::vector<int32_t>& notes) {
     const bool withnotes = !notes.empty();
     const uint16_t n = cat.nv;
     order[0] |= PAGEMARK;
     int i = 0;
     for (;;) {
         if (i >= n) {
-            Head h = listend(p);
+            Head h = listend(rep, p);
             if (h == Head::end) return Ended::listed;
             i = resumeat(order, n, h);
-            volhead(p, false);
+            volhead(rep, p, false);
             continue;
         }
         const diskrec& disk = cat.disks[order[i] & static_cast<uint16_t>(~PAGEMARK)];
         splitdosdate(disk.indexed);
-        Note note = placenote(withnotes ? notes[&disk - cat.disks] : -1);
+        Note note = placenote(rep, withnotes ? notes[&disk - cat.disks] : -1);
         const uint16_t needed = static_cast<uint16_t>(1 + note.ownlines());
         p.lines = static_cast<uint16_t>(p.lines + needed);
         if (p.lines > rep.pagelines) {
             order[i] |= PAGEMARK;
-            Head h = volhead(p);
+            Head h = volhead(rep, p);
             if (h == Head::end) return Ended::stopped;
             if (h != Head::go_on) {
                 i = resumeat(order, i, h);
                 continue;
             }
             p.lines = static_cast<uint16_t>(p.lines + needed);
-            if (streamfailed()) return Ended::failed;
+            if (streamfailed(rep)) return Ended::failed;
         }
         if (brkflag && abortasked(rep.to == To::screen ? p.lines - needed : -1)) return Ended::stopped;
-        writedisk(disk, note, withnotes);
-        if (!recorddone()) return Ended::failed;
+        writedisk(rep, disk, note, withnotes);
+        if (!recorddone(rep)) return Ended::failed;
         ++i;
     }
 }
@@ -198,17 +198,17 @@ void vollist(int quick) {
         scrputs("Print comments? (Y/N): ", To::screen);
         if (yesno(Offer::no)) notes = disknotes();
     }
+    Report rep;
     rep.pagelines = cfg.pagelines;
     rep.lmargin = cfg.lmargin;
     // The screen's width is set by the destination; a printer, a disk file
     // and an export take the printer's.
     rep.width = cfg.prwidth;
-    if (openreport(quick ? ReportTo::screen : ReportTo::asked) != 0) return;
-    ReportClose close;
+    if (openreport(quick ? ReportTo::screen : ReportTo::asked, rep) != 0) return;
     Pages p;
     scrcursor(To::screen);
-    volhead(p);
-    if (streamfailed()) return;
-    if (run(p, order.get(), notes) != Ended::listed) return;
-    endreport();
+    volhead(rep, p);
+    if (streamfailed(rep)) return;
+    if (run(rep, p, order.get(), notes) != Ended::listed) return;
+    endreport(rep);
 }

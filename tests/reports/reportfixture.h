@@ -24,13 +24,13 @@ constexpr uint16_t dostime(int h, int m, int s) { return static_cast<uint16_t>(h
 
 class ReportTest : public ::testing::Test {
 protected:
+    Report rep;   // the cases that lay out or list a report use this one
     void SetUp() override {
         cfg = Settings{};
         cfg.exceptions = newspec("COMMAND", "COM");
         setdatestyle();
         selection = SelectionState{};
         sortkeys = SortKeys{};
-        rep = ReportState{};
         started.hour = 9, started.minute = 5;
         started.year = 1989, started.month = 7, started.day = 31;
         cat.dbnamed = false;
@@ -38,7 +38,6 @@ protected:
         testcon::start(0);
     }
     void TearDown() override {
-        closereport();
         freetabs();
         freespecs(&cfg.exceptions);
     }

@@ -136,39 +136,38 @@ TEST_F(LayoutTest, CommentsAndCategoriesGoWhereTheyFit) {
 }
 
 TEST_F(LayoutTest, PageHeaderTitlesAndColumns) {
-    EXPECT_EQ(headerline(1), " DISKOMAT Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(rep, 1), " DISKOMAT Listing  9:05  July 31, 1989              page 1");
     // Printer pages after the first begin with a form feed.
     rep.to = To::report;
-    EXPECT_EQ(headerline(2), "\f DISKOMAT Listing  9:05  July 31, 1989              page 2");
+    EXPECT_EQ(headerline(rep, 2), "\f DISKOMAT Listing  9:05  July 31, 1989              page 2");
     cfg.pagepause = 1;
-    EXPECT_EQ(headerline(2), " DISKOMAT Listing  9:05  July 31, 1989              page 2");
+    EXPECT_EQ(headerline(rep, 2), " DISKOMAT Listing  9:05  July 31, 1989              page 2");
     defaults();
     rep.to = To::screen;
     cfg.prwidth = 60;
-    EXPECT_EQ(headerline(3), " DISKOMAT Listing  9:05  July 31, 1989      page 3");
+    EXPECT_EQ(headerline(rep, 3), " DISKOMAT Listing  9:05  July 31, 1989      page 3");
     cfg.prwidth = 80;
     rep.lmargin = 4;
-    EXPECT_EQ(headerline(1), " DISKOMAT     Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(rep, 1), " DISKOMAT     Listing  9:05  July 31, 1989              page 1");
     rep.lmargin = 0;
     // Whole however narrow the page: a width of 40 keeps the date.
     cfg.prwidth = 40;
-    EXPECT_EQ(headerline(1), " DISKOMAT Listing  9:05  July 31, 1989      page 1");
+    EXPECT_EQ(headerline(rep, 1), " DISKOMAT Listing  9:05  July 31, 1989      page 1");
     cfg.prwidth = 80;
 
     // The database's own name once it has one.
     cat.dbnamed = true;
     cat.dbname = strsave("/home/user/shelf/mycat.dir");
-    EXPECT_EQ(headerline(1), " MYCAT.DIR Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(rep, 1), " MYCAT.DIR Listing  9:05  July 31, 1989              page 1");
     freestr(&cat.dbname);
     cat.dbname = strsave("B:\\CAT");
-    EXPECT_EQ(headerline(1), " CAT.DIR  Listing  9:05  July 31, 1989              page 1");
+    EXPECT_EQ(headerline(rep, 1), " CAT.DIR  Listing  9:05  July 31, 1989              page 1");
     freestr(&cat.dbname);
 
-    selection.checkdisk = 1;
-    EXPECT_EQ(titleline(ReportMode::backups), "        Files on GAMES       without current backups");
-    EXPECT_EQ(titleline(ReportMode::duplicates), std::string(23, ' ') + "Duplicate files");
-    EXPECT_EQ(titleline(ReportMode::unique), std::string(24, ' ') + "Unique files");
-    EXPECT_EQ(titleline(ReportMode::find), "");
+    EXPECT_EQ(titleline(rep, ReportMode::backups, 1), "        Files on GAMES       without current backups");
+    EXPECT_EQ(titleline(rep, ReportMode::duplicates, 1), std::string(23, ' ') + "Duplicate files");
+    EXPECT_EQ(titleline(rep, ReportMode::unique, 1), std::string(24, ' ') + "Unique files");
+    EXPECT_EQ(titleline(rep, ReportMode::find, 1), "");
 
     EXPECT_EQ(columnheader(), "  File name     Size     Last updated     Disk volume Subdirectory");
     cfg.prsecs = 0;
@@ -182,10 +181,10 @@ TEST_F(LayoutTest, PageHeaderTitlesAndColumns) {
 }
 
 TEST_F(LayoutTest, ExportRecords) {
-    rep.exporting = true;
+    rep.destination = Destination::exported;
     rep.separator = ',';
-    EXPECT_EQ(exportrecord(2, -1), "README,TXT,2000,6,15,91,12,30,44,\"WORK       \",Root,");
-    EXPECT_EQ(exportrecord(7, -1), "NOTES,DOC,26,2,3,91,4,5,6,\"WORK       \",\\DOCS,TOOLS.ZIP");
+    EXPECT_EQ(exportrecord(rep, 2, -1), "README,TXT,2000,6,15,91,12,30,44,\"WORK       \",Root,");
+    EXPECT_EQ(exportrecord(rep, 7, -1), "NOTES,DOC,26,2,3,91,4,5,6,\"WORK       \",\\DOCS,TOOLS.ZIP");
     // Texts from the disk that hold the separator or a quote are quoted,
     // so every record keeps its number of fields.
     filerec& file = cat.files[2];
@@ -194,9 +193,9 @@ TEST_F(LayoutTest, ExportRecords) {
     const diskrec keptdisk = disk;
     std::strcpy(file.name, "A,B");
     std::memcpy(disk.name, "LAB\"EL,X   ", 11);
-    EXPECT_EQ(exportrecord(2, -1), "\"A,B\",TXT,2000,6,15,91,12,30,44,\"LAB\"\"EL,X   \",Root,");
+    EXPECT_EQ(exportrecord(rep, 2, -1), "\"A,B\",TXT,2000,6,15,91,12,30,44,\"LAB\"\"EL,X   \",Root,");
     rep.quoteall = true;
-    EXPECT_EQ(exportrecord(2, -1).substr(0, 12), "\"A,B\",\"TXT\",");
+    EXPECT_EQ(exportrecord(rep, 2, -1).substr(0, 12), "\"A,B\",\"TXT\",");
     file = kept;
     disk = keptdisk;
     rep.separator = ';';
@@ -204,7 +203,7 @@ TEST_F(LayoutTest, ExportRecords) {
     cfg.prsecs = 0;
     cfg.datestyle = 3;
     setdatestyle();
-    EXPECT_EQ(exportrecord(14, 2), "\"README\";\"TXT\";*;2000;15;6;91;12;30;\"BACKUP1    \";\"Root\";\"\"");
+    EXPECT_EQ(exportrecord(rep, 14, 2), "\"README\";\"TXT\";*;2000;15;6;91;12;30;\"BACKUP1    \";\"Root\";\"\"");
 }
 
 TEST_F(LayoutTest, ExportFieldsAreQuotedWhenTheyMustBe) {
@@ -232,12 +231,13 @@ TEST_F(LayoutTest, ExportFieldsAreQuotedWhenTheyMustBe) {
         // No control byte from a disk reaches the file.
         {"a\x1b[2Jb\a", ',', false, ",a.[2Jb."},
     };
-    rep.exporting = true;
+    rep.destination = Destination::exported;
     for (const Case& c : cases) {
         rep.separator = c.separator;
         rep.quoteall = c.quoteall;
+        rep.to = To::report;
         testcon::take_stream();
-        expfield(c.text, To::report);
+        expfield(rep, c.text);
         EXPECT_EQ(testcon::take_text(), c.written) << (c.text ? c.text : "(null)");
     }
 }

@@ -238,7 +238,7 @@ TEST_F(ListingTest, BlankLinesWhereTheFirstKeyChanges) {
     sortfiles(ListChoice::reuse);
     testcon::take_stream();
     testcon::keys({' '});
-    listing(ReportMode::print, 1);
+    listing(rep, selection, sortkeys, ReportMode::print, 1);
     std::vector<std::string> rows = split(screens().back());
     std::vector<std::string> names;
     for (const std::string& r : rows) names.push_back(r.substr(0, std::min<size_t>(r.size(), 12)));
