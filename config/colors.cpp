@@ -27,7 +27,7 @@ void fields(int row, bool background) {
 
 // Draws the table; returns its last row.
 int draw() {
-    bool colourmode = con.mode == 2;
+    bool colourmode = con.mode == ScreenMode::colour;
     scrcolors(0);
     scrgoto(0, 7, To::screen);
     scrattr(Attr::normal);
@@ -63,7 +63,7 @@ int draw() {
 
 void colordlg() {
     int lastrow = 2, c = 0, r = 0;
-    if (con.mode != 1) {
+    if (con.mode != ScreenMode::mono) {
         scrputs("Do you want color? ", To::screen);
         con.colour = static_cast<uint16_t>(yesno(offerof(con.colour)));
         scrcolors(1);

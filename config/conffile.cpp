@@ -130,8 +130,8 @@ bool readnumbers(Reader& r) {
     // have, or rows and columns it cannot lay out, keep the values in force.
     uint16_t segment, mode, rows, columns;
     if (!r.word(segment) || !r.word(mode)) return false;
-    if (mode <= 2) {
-        con.mode = mode;
+    if (mode <= static_cast<uint16_t>(ScreenMode::colour)) {
+        con.mode = static_cast<ScreenMode>(mode);
         con.segment = segment;
     }
     if (!r.word(rows)) return false;
@@ -260,7 +260,7 @@ std::string confbytes() {
     for (uint16_t flag : cfg.libextract) out += flag ? 'Y' : 'N';
     out += 'N';
     for (uint16_t w : {cfg.maxfiles, cfg.maxdisks, cfg.maxsubdirs, cfg.prwidth, cfg.pagelines, cfg.datestyle,
-                       cfg.lmargin, con.segment, con.mode, con.rows, con.columns})
+                       cfg.lmargin, con.segment, static_cast<uint16_t>(con.mode), con.rows, con.columns})
         putword(out, w);
     for (int i = 0; i < 10; ++i) putword(out, 0);
     for (uint16_t w : con.colortab) putword(out, w);

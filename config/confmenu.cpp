@@ -76,7 +76,7 @@ char showconf() {
     scrputs("  Allow ", To::screen);
     number(cfg.lmargin, 0);
     scrputs(" columns for left margin\n", To::screen);
-    if (con.mode != 0) {
+    if (con.mode != ScreenMode::dos) {
         scrputs("  Screen I/O uses direct video writes\n", To::screen);
     } else {
         scrputs("  Screen I/O uses DOS calls", To::screen);
@@ -227,14 +227,14 @@ void askprinting() {
 }
 
 void askscreen() {
-    const uint8_t active = con.mode == 0 ? 'D' : con.mode == 1 ? 'M' : 'C';
+    const uint8_t active = con.mode == ScreenMode::dos ? 'D' : con.mode == ScreenMode::mono ? 'M' : 'C';
     uint8_t answer;
     do {
         scrputs("Screen I/O: D=Dos calls, M=Monochrome, C=Color graphics adaptor: ", To::screen);
         answer = askkey(active);
     } while (answer != 'D' && answer != 'M' && answer != 'C');
     if (answer == 'D') {
-        con.mode = 0;
+        con.mode = ScreenMode::dos;
         scrgoto(0, con.rows - 1, To::screen);
         scrputs("Want raw mode (faster screen I/O)? ", To::screen);
         if (yesno(offerof(con.rawmode))) {
@@ -250,11 +250,11 @@ void askscreen() {
         con.snow = 0;
         con.segment = 0xB000;
         con.pos = static_cast<uint16_t>((con.rows - 1) * 160);
-        con.mode = 1;
+        con.mode = ScreenMode::mono;
     } else {
         con.segment = 0xB800;
         con.pos = static_cast<uint16_t>((con.rows - 1) * 160);
-        con.mode = 2;
+        con.mode = ScreenMode::colour;
         scrscroll(0);
         askflag("Do you suffer from snow and flicker: ", con.snow);
     }

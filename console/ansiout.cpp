@@ -20,7 +20,7 @@ host::TextBuffer& screencells() {
     host::TextBuffer& video = host::textbuffer();
     int rows = std::clamp<int>(con.rows, 1, MAX_ROWS);
     if (video.rows() != rows) video.resize(rows, con.blank);
-    int mode = directmode() ? con.mode : 0;
+    int mode = directmode() ? static_cast<int>(con.mode) : 0;
     if (video.mode != mode) {
         // The old mode's output is shown its own way first: mode 0's bytes,
         // or the direct mode's last cells with the terminal's cursor at the

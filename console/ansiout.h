@@ -18,7 +18,7 @@
 
 // A mode number other than the two direct ones (a damaged configuration
 // file) works as mode 0 rather than writing into a buffer nobody shows.
-inline bool directmode() { return con.mode == 1 || con.mode == 2; }
+inline bool directmode() { return con.mode == ScreenMode::mono || con.mode == ScreenMode::colour; }
 
 // The cells, sized to the rows. When the screen mode has changed since the
 // last call, everything the old mode wrote reaches the terminal first.

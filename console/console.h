@@ -43,11 +43,16 @@ enum : uint16_t {
 // The code of a control key: ctrlkey('A') is ^A.
 constexpr uint8_t ctrlkey(char letter) { return static_cast<uint8_t>(letter - '@'); }
 
+// How the screen is written, numbered as the configuration file stores it:
+// through the DOS calls (ANSI text), or straight into the cells of a
+// monochrome or a colour adapter.
+enum class ScreenMode : uint16_t { dos = 0, mono = 1, colour = 2 };
+
 // Console state, one instance `con`, for the run.
 struct ConsoleState {
-    uint16_t mode = 0;            // active screen mode: 0 DOS calls, 1 mono, 2 colour
+    ScreenMode mode = ScreenMode::dos;        // the active screen mode
     uint16_t segment = 0;         // video segment of the active mode (B000h/B800h)
-    uint16_t startmode = 0;       // chosen from the environment at start
+    ScreenMode startmode = ScreenMode::dos;   // chosen from the environment at start
     uint16_t startsegment = 0;
     uint16_t rows = 25;
     uint16_t columns = 80;        // report width; cell arithmetic always uses 80

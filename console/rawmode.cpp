@@ -31,7 +31,8 @@ void conraw(RawMode how) {
 
 void conrestore() {
     conraw(RawMode::restore);
-    uint16_t mode = con.mode, segment = con.segment;
+    ScreenMode mode = con.mode;
+    uint16_t segment = con.segment;
     con.mode = con.startmode;
     con.segment = con.startsegment;
     scrcolors(1);

@@ -47,10 +47,10 @@ void store(uint8_t c, uint8_t attr) {
 // Block operations blank the colour adapter's picture while they run when
 // snow is to be avoided; the register keeps the last value written.
 void block_begin() {
-    if (con.snow && con.mode == 2) con.reg_modectl = con.displayoff;
+    if (con.snow && con.mode == ScreenMode::colour) con.reg_modectl = con.displayoff;
 }
 void block_end() {
-    if (con.snow && con.mode == 2) con.reg_modectl = con.displayon;
+    if (con.snow && con.mode == ScreenMode::colour) con.reg_modectl = con.displayon;
     host::console().touched();
 }
 
@@ -344,7 +344,7 @@ void scrcolors(int announce) {
     // In mode 0 the announcement would be a display-mode request, which no
     // terminal knows: it is not sent.
     (void)announce;
-    if (con.mode == 2) {
+    if (con.mode == ScreenMode::colour) {
         con.displayon = static_cast<uint8_t>(0x2D - (con.colour ? 4 : 0));
         scrcga(con.displayon, static_cast<uint8_t>(attrbyte(3) + 0x30));
     }

@@ -5,13 +5,13 @@
 void setstartmode(const char* display) {
     char wanted = display != nullptr ? *display : '\0';
     if (wanted == 'c' || wanted == 'C') {
-        con.startmode = 2;
+        con.startmode = ScreenMode::colour;
         con.startsegment = 0xB800;
     } else if (wanted == 'm' || wanted == 'M') {
-        con.startmode = 1;
+        con.startmode = ScreenMode::mono;
         con.startsegment = 0xB000;
     } else {
-        con.startmode = 0;
+        con.startmode = ScreenMode::dos;
         con.startsegment = 0;
     }
     con.mode = con.startmode;

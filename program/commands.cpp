@@ -225,7 +225,7 @@ void mainloop() {
         }
         if (!precondition_met(command->need)) continue;
         command->run();
-        if (command->after == After::fresh_menu || (command->after == After::fresh_if_dos && con.mode == 0))
+        if (command->after == After::fresh_menu || (command->after == After::fresh_if_dos && con.mode == ScreenMode::dos))
             con.menuonscreen = 0;
     }
 }

@@ -96,7 +96,7 @@ TEST(ConfFile, EverySettingSurvivesWriteAndRead) {
         {"datestyle", [] { cfg.datestyle = 2; setdatestyle(); },
          [] { return cfg.datestyle == 2 && datefield[0] == &dateyear && datefield[2] == &dateday; }},
         {"lmargin", [] { cfg.lmargin = 5; }, [] { return cfg.lmargin == 5; }},
-        {"screen mode", [] { con.mode = 2; con.segment = 0xB800; }, [] { return con.mode == 2 && con.segment == 0xB800; }},
+        {"screen mode", [] { con.mode = ScreenMode::colour; con.segment = 0xB800; }, [] { return con.mode == ScreenMode::colour && con.segment == 0xB800; }},
         {"rows and columns", [] { con.rows = 43; con.columns = 132; }, [] { return con.rows == 43 && con.columns == 132; }},
         {"colour table", [] { for (int i = 0; i < 12; ++i) con.colortab[i] = static_cast<uint16_t>(i < 4 ? 3 - i % 4 : 7 - i % 8); },
          [] { for (int i = 0; i < 12; ++i) if (con.colortab[i] != (i < 4 ? 3 - i % 4 : 7 - i % 8)) return false; return true; }},
@@ -204,7 +204,7 @@ TEST(ConfFile, OverlongMacroLineGivesItsRestToTheNextMacro) {
 
 TEST(ConfFile, ValuesTheProgramCannotUseAreNotTaken) {
     fresh(1);
-    con.mode = 1, con.segment = 0xB000;
+    con.mode = ScreenMode::mono, con.segment = 0xB000;
     std::string f = defaultfile();
     f.replace(NUMBERS, 2, word(0));                           // maxfiles 0
     f.replace(NUMBERS + 2, 2, word(0));                       // maxdisks 0
@@ -220,7 +220,7 @@ TEST(ConfFile, ValuesTheProgramCannotUseAreNotTaken) {
     EXPECT_EQ(cfg.maxfiles, 1);
     EXPECT_EQ(cfg.maxsubdirs, 1);
     EXPECT_EQ(cfg.maxdisks, 1);
-    EXPECT_EQ(con.mode, 1);
+    EXPECT_EQ(con.mode, ScreenMode::mono);
     EXPECT_EQ(con.segment, 0xB000);
     EXPECT_EQ(con.rows, 25);
     EXPECT_EQ(con.columns, 80);
@@ -269,12 +269,12 @@ TEST(ConfFileOnDisk, ReadWriteAndTheirMessages) {
     std::string bytes = conftest::readfile(good);
     conftest::writefile(damaged, bytes.substr(0, NUMBERS + 14) + word(2) + word(2));
     fresh(0);
-    con.startmode = 0, con.startsegment = 0;
-    con.mode = 1, con.segment = 0xB000;
+    con.startmode = ScreenMode::dos, con.startsegment = 0;
+    con.mode = ScreenMode::mono, con.segment = 0xB000;
     testcon::take_stream();
     testcon::keys({' '});
     EXPECT_EQ(getconf(damaged.c_str()), 1);
-    EXPECT_EQ(con.mode, 0);
+    EXPECT_EQ(con.mode, ScreenMode::dos);
     EXPECT_EQ(con.segment, 0);
     EXPECT_EQ(cfg.expert, 1);
     std::string shown = testcon::stream();

@@ -113,7 +113,7 @@ TEST(ConfMenu, AnsweringEveryQuestionChangesExactlyTheSettingsNamed) {
     EXPECT_EQ(cfg.expert, 1);
     EXPECT_EQ(con.pfibm, 0);
     EXPECT_EQ(conftest::exceptions(), "*.BAK TEMP.");
-    EXPECT_EQ(con.mode, 2);
+    EXPECT_EQ(con.mode, ScreenMode::colour);
     EXPECT_EQ(con.segment, 0xB800);
     EXPECT_EQ(con.snow, 1);
     // The new limits have their tables.
@@ -143,7 +143,7 @@ TEST(ConfMenu, EnteringEveryDefaultChangesNothing) {
     EXPECT_EQ(cfg.prwidth, before.s.prwidth);
     EXPECT_EQ(cfg.makebak, 1);
     EXPECT_EQ(cfg.prsecs, 1);
-    EXPECT_EQ(con.mode, 1);
+    EXPECT_EQ(con.mode, ScreenMode::mono);
 }
 
 struct NumberCase {
@@ -271,7 +271,7 @@ TEST(ConfMenu, ScreenQuestionSwitchesTheConsoleAtOnce) {
         Answers a;
         a.screen = c.answer;
         ocommand(a);
-        EXPECT_EQ(con.mode, c.mode);
+        EXPECT_EQ(con.mode, static_cast<ScreenMode>(c.mode));
         EXPECT_EQ(con.segment, c.segment);
         EXPECT_EQ(con.snow, c.wantsnow);
         EXPECT_EQ(con.rawmode, c.wantraw);

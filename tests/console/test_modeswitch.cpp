@@ -25,12 +25,12 @@ std::string trimmed(std::string s) {
 void tocolour() {
     con.segment = 0xB800;
     con.pos = static_cast<uint16_t>((con.rows - 1) * 160);
-    con.mode = 2;
+    con.mode = ScreenMode::colour;
     scrscroll(0);
 }
 
 void todos() {
-    con.mode = 0;
+    con.mode = ScreenMode::dos;
     scrgoto(0, con.rows - 1, onscreen);
 }
 
@@ -209,7 +209,7 @@ TEST(ModeSwitch, ModeZeroGoesOnOverTheDirectScreenAtItsCursor) {
     scrclear(onscreen);
     scrputs("direct line\nprompt: ", onscreen);
     scrcursor(onscreen);
-    con.mode = 0;
+    con.mode = ScreenMode::dos;
     // Where the cursor stands: mode 0 writes there.
     scrputs("more", onscreen);
     todos();

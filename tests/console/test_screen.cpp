@@ -398,7 +398,7 @@ TEST(Lines, WritesPastTheScreenAreDropped) {
 
 TEST(Lines, UnknownModeWorksAsModeZero) {
     testcon::start(0);
-    con.mode = 7;
+    con.mode = static_cast<ScreenMode>(7);
     scrputs("shown", To::screen);
     scrgoto(0, 1, To::screen);
     EXPECT_EQ(testcon::stream(), "shown\x1b[2;1H");
@@ -439,12 +439,12 @@ TEST(RawMode, BookkeepingOfTheDeviceWord) {
 
 TEST(Restore, ClearsInTheActiveModeWithStartupColours) {
     testcon::start(2);
-    con.startmode = 0;
+    con.startmode = ScreenMode::dos;
     con.colortab[4] = 2;
     scrcolors(0);
     scrputs("text", To::screen);
     conrestore();
-    EXPECT_EQ(con.mode, 2);
+    EXPECT_EQ(con.mode, ScreenMode::colour);
     EXPECT_EQ(trimmed(testcon::row(0)), "");
     EXPECT_EQ(con.pos, 0);
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto in = host::memory_file(std::string(reinterpret_cast<const char*>(data), size));
     ConfProgress progress;
     readconf(*in, progress);
-    if (con.mode > 2 || con.rows < 2 || con.rows > 200 || cfg.maxfiles == 0 || cfg.maxsubdirs == 0 ||
+    if (con.mode > ScreenMode::colour || con.rows < 2 || con.rows > 200 || cfg.maxfiles == 0 || cfg.maxsubdirs == 0 ||
         cfg.datestyle > 3)
         std::abort();
     for (int i = 0; i < 12; ++i)

@@ -272,10 +272,10 @@ TEST(Terminal, DirectModeAfterModeZeroIsRepaintedWhole) {
 TEST(Terminal, LeavingADirectModeShowsItsLastCellsFirst) {
     Child child = spawn([](host::ConsoleBackend& terminal) {
         ready(terminal);
-        con.mode = 2;
+        con.mode = ScreenMode::colour;
         scrputs("direct", To::screen);
         // No key wait in between: the switch itself must show the cells.
-        con.mode = 0;
+        con.mode = ScreenMode::dos;
         scrputs("ZAP", To::screen);
         conflush();
         terminal.write("END");

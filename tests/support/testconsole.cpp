@@ -53,7 +53,7 @@ void start(int mode, int rows) {
     m.bells_ = 0;
     host::set_console(&m);
     con = ConsoleState{};
-    con.mode = con.startmode = static_cast<uint16_t>(mode);
+    con.mode = con.startmode = static_cast<ScreenMode>(mode);
     con.segment = con.startsegment = mode == 1 ? 0xB000 : mode == 2 ? 0xB800 : 0;
     con.rows = static_cast<uint16_t>(rows);
     brkflag = 0;
