@@ -42,11 +42,10 @@ void editor(void (*changed_hook)()) {
         scrputc(static_cast<uint8_t>('A' + n), To::screen);
         scrputs(": ", To::screen);
         screol(To::screen);
-        char* text = getname(23, 0);
+        HeapText text(getname(23, 0));
         if (text) {
-            std::strncpy(macros[n], text, 22);
+            std::strncpy(macros[n], text.get(), 22);
             macros[n][22] = '\0';
-            dkmfree(text);
         } else if (abortflag) {
             scrgoto(PROMPT_END, PROMPT_ROW, To::screen);
             continue;

@@ -43,16 +43,15 @@ speclist* GET_LIST() {
     speclist** tail = &head;
     for (;;) {
         scrputs("Filespec: ", To::screen);
-        char* typed = getname(13, 1);
-        if (typed == nullptr) {
+        HeapText typed(getname(13, 1));
+        if (!typed) {
             // Enter ends the list; ESC (or no memory in the line editor)
             // gives up the whole list, and the abort flag says which.
             if (abortflag) freespecs(&head);
             return head;
         }
         auto* entry = static_cast<speclist*>(zalloc(sizeof(speclist)));
-        if (entry != nullptr) splitname(typed, entry->name, entry->ext);
-        dkmfree(typed);
+        if (entry != nullptr) splitname(typed.get(), entry->name, entry->ext);
         if (entry == nullptr) {
             putmsg("Out of memory in GET_LIST", MSG_BOTTOM);
             freespecs(&head);

@@ -230,8 +230,8 @@ bool listdir(const SearchSpec& where, std::vector<host::DirEntry>& entries) {
 char* search(const char* spec, const SearchSpec& where, const std::vector<host::DirEntry>& entries, FindMode mode,
              EntrySink& sink, ScanEnd* end, std::vector<uint64_t>* places = nullptr) {
     bool subdirs = mode == FindMode::subdirs;
-    auto* found = static_cast<char*>(zalloc(2));
-    if (found == nullptr) return outofmemory();
+    HeapText found(static_cast<char*>(zalloc(2)));
+    if (!found) return outofmemory();
     if (!subdirs && sink.shows() && !brkflag) listline(spec);
 
     std::string names;   // subdirectory mode: each name and its NUL
@@ -251,14 +251,13 @@ char* search(const char* spec, const SearchSpec& where, const std::vector<host::
             if (places) places->push_back(entry.place);
             continue;
         }
-        found[0] = 'F';
+        found.get()[0] = 'F';
         ScanEnd recorded = sink.file(entry, name, spec);
         if (recorded == ScanEnd::complete) continue;
         if (end) *end = recorded;
         break;
     }
-    if (!subdirs) return found;
-    dkmfree(found);
+    if (!subdirs) return found.release();
     auto* list = static_cast<char*>(zalloc(names.size() + 1));
     if (list == nullptr) return outofmemory();
     std::memcpy(list, names.data(), names.size());
