@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,22 @@ inline std::vector<Entry> entries(uint16_t from = 0) {
         const filerec& f = cat.files[i];
         out.push_back({f.name, f.ext, f.date, f.time, f.size, f.disk, f.dir});
     }
+    return out;
+}
+
+// Each file of the catalogue that is no archive member, as
+// "\DIR NAME.EXT SIZE", in name order: what fatfix::files_of gives of an
+// mtools listing.
+inline std::vector<std::string> catalogued_files() {
+    std::vector<std::string> out;
+    for (uint16_t i = 0; i < cat.nf; ++i) {
+        const filerec& f = cat.files[i];
+        if (ismember(f) || f.name[0] == '\0') continue;
+        std::string dir = f.dir == 0 ? "\\" : cat.dirpath[f.dir];
+        std::string n = f.ext[0] ? std::string(f.name) + "." + f.ext : std::string(f.name);
+        out.push_back(dir + " " + n + " " + std::to_string(f.size));
+    }
+    std::sort(out.begin(), out.end());
     return out;
 }
 

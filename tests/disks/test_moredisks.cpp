@@ -99,16 +99,7 @@ TEST_F(MoreDisks, EachPartitionCataloguesAsTheDriveItsLetterNames) {
         fatfix::Listing listing = fatfix::read_mdir("../hdd/hd." + letter);
         EXPECT_EQ(std::string(cat.disks[0].name), (listing.label + "           ").substr(0, 11));
         EXPECT_EQ(cat.disks[0].free, listing.bytes_free);
-        std::vector<std::string> want, got;
-        for (const std::string& dir : listing.dirs)
-            for (const fatfix::Row& r : listing.rows[dir])
-                if (!r.dir) want.push_back(dir + " " + r.name + " " + std::to_string(r.size));
-        for (const Entry& e : entries()) {
-            if (e.ext == "ID" && e.name.empty()) continue;
-            std::string dir = e.dir == 0 ? "\\" : cat.dirpath[e.dir];
-            got.push_back(dir + " " + (e.ext.empty() ? e.name : e.name + "." + e.ext) + " " + std::to_string(e.size));
-        }
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(catalogued_files(), fatfix::files_of(listing));
         output();
     }
     // The plain path is the first partition.

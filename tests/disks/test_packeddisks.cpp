@@ -75,20 +75,6 @@ protected:
         output();
         return entries();
     }
-    // Each file of the catalogue that is no archive member, as
-    // "\DIR NAME.EXT SIZE", in name order.
-    static std::vector<std::string> files() {
-        std::vector<std::string> out;
-        for (uint16_t i = 0; i < cat.nf; ++i) {
-            const filerec& f = cat.files[i];
-            if (ismember(f) || f.name[0] == '\0') continue;
-            std::string dir = f.dir == 0 ? "\\" : cat.dirpath[f.dir];
-            std::string n = f.ext[0] ? std::string(f.name) + "." + f.ext : std::string(f.name);
-            out.push_back(dir + " " + n + " " + std::to_string(f.size));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
     std::unique_ptr<scratch::Dir> temp;   // TMPDIR
     fs::path packed;                      // the changer's folder
 };
@@ -109,13 +95,7 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     mapdrive('A', (packed / "*").string());
     const std::vector<Entry> bare = add();
     // The bare image is what mtools lists in it.
-    fatfix::Listing listing = fatfix::read_mdir("../imd/disk360");
-    std::vector<std::string> want;
-    for (const std::string& dir : listing.dirs)
-        for (const fatfix::Row& r : listing.rows[dir])
-            if (!r.dir) want.push_back(dir + " " + r.name + " " + std::to_string(r.size));
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(files(), want);
+    EXPECT_EQ(catalogued_files(), fatfix::files_of(fatfix::read_mdir("../imd/disk360")));
     for (const char* kind : {"zipped", "WinImage", "gzipped", "xz", "7z", "ImageDisk in a ZIP"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(add(), bare);
@@ -138,7 +118,7 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     }
     pclose(p);
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(files(), found);
+    EXPECT_EQ(catalogued_files(), found);
     // The ZIP in the tree is read for its members.
     auto zip = std::find_if(plain.begin(), plain.end(), [](const Entry& e) { return e.name == "TOOLS"; });
     ASSERT_NE(zip, plain.end());

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -122,6 +123,16 @@ inline Listing read_mdir(const std::string& name) {
         }
     }
     return l;
+}
+
+// Each file the listing holds as "\DIR NAME.EXT SIZE", in name order.
+inline std::vector<std::string> files_of(const Listing& l) {
+    std::vector<std::string> out;
+    for (const auto& [dir, rows] : l.rows)
+        for (const Row& r : rows)
+            if (!r.dir) out.push_back(dir + " " + r.name + " " + std::to_string(r.size));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // `mattrib -/`: the attribute letters by path as mtools shows it
