@@ -109,3 +109,16 @@ void write_database(const std::string& path, const Database& db) {
     }
     std::ofstream(path, std::ios::binary) << out;
 }
+
+std::ostream& operator<<(std::ostream& out, const FileEntry& f) {
+    out << '{' << f.name << '.' << f.ext << " date " << f.date << " time " << f.time << " size " << f.size << " disk "
+        << f.disk << " dir " << f.dir;
+    if (f.hascomment) out << " comment \"" << f.comment << '"';
+    if (f.hascategory) out << " category \"" << f.category << '"';
+    return out << '}';
+}
+
+std::ostream& operator<<(std::ostream& out, const DiskEntry& d) {
+    return out << '{' << d.name << " total " << d.total << " free " << d.free << " files " << d.files << " subdirs "
+               << d.subdirs << " indexed " << d.indexed << " boot " << d.boot << '}';
+}

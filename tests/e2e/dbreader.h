@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,13 +15,18 @@ struct FileEntry {
     uint32_t size;
     bool hascomment = false, hascategory = false;
     std::string comment, category;
+    bool operator==(const FileEntry&) const = default;
 };
 struct DiskEntry {
     std::string name;
     uint32_t total, free;
     uint16_t files, subdirs, indexed;
     char boot;
+    bool operator==(const DiskEntry&) const = default;
 };
+// Both as a failed comparison shows them.
+std::ostream& operator<<(std::ostream& out, const FileEntry& f);
+std::ostream& operator<<(std::ostream& out, const DiskEntry& d);
 struct Database {
     std::vector<DiskEntry> disks;
     std::vector<std::pair<uint16_t, std::string>> dirs;   // disk, path

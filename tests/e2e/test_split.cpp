@@ -87,35 +87,9 @@ Database removing_others(const std::string& bytes, const std::set<std::string>& 
 }
 
 void expect_same(const Database& got, const Database& want) {
-    ASSERT_EQ(got.disks.size(), want.disks.size());
-    for (size_t i = 0; i < want.disks.size(); ++i) {
-        SCOPED_TRACE("disk " + std::to_string(i));
-        const DiskEntry &g = got.disks[i], &w = want.disks[i];
-        EXPECT_EQ(g.name, w.name);
-        EXPECT_EQ(g.total, w.total);
-        EXPECT_EQ(g.free, w.free);
-        EXPECT_EQ(g.files, w.files);
-        EXPECT_EQ(g.subdirs, w.subdirs);
-        EXPECT_EQ(g.indexed, w.indexed);
-        EXPECT_EQ(g.boot, w.boot);
-    }
+    EXPECT_EQ(got.disks, want.disks);
     EXPECT_EQ(got.dirs, want.dirs);
-    ASSERT_EQ(got.files.size(), want.files.size());
-    for (size_t i = 0; i < want.files.size(); ++i) {
-        SCOPED_TRACE("file " + std::to_string(i));
-        const FileEntry &g = got.files[i], &w = want.files[i];
-        EXPECT_EQ(g.name, w.name);
-        EXPECT_EQ(g.ext, w.ext);
-        EXPECT_EQ(g.date, w.date);
-        EXPECT_EQ(g.time, w.time);
-        EXPECT_EQ(g.size, w.size);
-        EXPECT_EQ(g.disk, w.disk);
-        EXPECT_EQ(g.dir, w.dir);
-        EXPECT_EQ(g.hascomment, w.hascomment);
-        EXPECT_EQ(g.comment, w.comment);
-        EXPECT_EQ(g.hascategory, w.hascategory);
-        EXPECT_EQ(g.category, w.category);
-    }
+    EXPECT_EQ(got.files, want.files);
 }
 
 // The output `name` in `dir`: read whole by the tests' reader, and taken by
