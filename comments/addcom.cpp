@@ -9,6 +9,7 @@
 #include "comments/form.h"
 #include "console/console.h"
 #include "core/catalog.h"
+#include "core/names.h"
 #include "reports/reports.h"
 #include "reports/text.h"
 
@@ -93,10 +94,7 @@ bool store(char* typed, char** own, char* copy) {
     size_t n = std::strlen(typed);
     while (n > 0 && typed[n - 1] == ' ') typed[--n] = '\0';
     if (n == 0) return true;
-    char* saved = strsave(typed);
-    if (saved == nullptr) return false;
-    dkmfree(*own);
-    *own = saved;
+    if (!takename(*own, strsave(typed))) return false;
     std::strcpy(copy, typed);
     cat.unsaved = true;
     return true;

@@ -315,11 +315,7 @@ bool finalaction(ConfMode mode) {
     if (mode == ConfMode::startup) return true;
     if (mode == ConfMode::reload) {
         // The database named after the configuration, loaded without asking.
-        char* dbname = mergespec(".DIR", cnfname);
-        if (dbname != nullptr) {
-            dkmfree(cat.dbname);
-            cat.dbname = dbname;
-        }
+        takename(cat.dbname, mergespec(".DIR", cnfname));
         cat.namegiven = true;
         cat.unsaved = false;
         return true;
@@ -398,12 +394,8 @@ char* confname() {
     scrputs("Enter configuration file name (default is ", To::screen);
     scrputs(cnfname ? cnfname : "", To::screen);
     scrputs("):\n", To::screen);
-    char* typed = getname(FILENAME_ROOM, 1);
-    if (typed == nullptr) return abortflag ? nullptr : cnfname;
-    char* merged = defname(typed, cnfname, "", true, false);
-    if (merged != nullptr) {
-        dkmfree(cnfname);
-        cnfname = merged;
-    }
+    HeapText typed(getname(FILENAME_ROOM, 1));
+    if (!typed) return abortflag ? nullptr : cnfname;
+    takename(cnfname, defname(typed.get(), cnfname, ""));
     return cnfname;
 }

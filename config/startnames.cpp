@@ -10,19 +10,13 @@
 #include "core/names.h"
 #include "host/cwd.h"
 
-namespace {
-
-char* dup_or_null(const char* text) { return text ? strsave(text) : nullptr; }
-
-}  // namespace
-
 char* startnames() {
     std::string cwd;
-    char* current = nullptr;
+    const char* current = nullptr;
     if (host::current_directory(cwd))
-        current = strsave(cwd.c_str());
+        current = cwd.c_str();
     else
         scrputs("Unable to determine current working directory\n", To::screen);
-    cnfname = defname(dup_or_null(std::getenv("DKMICNF")), current, "DISKOMAT.CNF", true, false);
-    return defname(dup_or_null(std::getenv("DKMIDIR")), current, "DISKOMAT.DIR", true, true);
+    cnfname = defname(std::getenv("DKMICNF"), current, "DISKOMAT.CNF");
+    return defname(std::getenv("DKMIDIR"), current, "DISKOMAT.DIR");
 }

@@ -58,7 +58,7 @@ char* mergespec(const char* over, const char* base) {
     return strsave(merged.c_str());
 }
 
-char* defname(char* typed, char* current, const char* dflt, bool freetyped, bool freecurrent) {
+char* defname(const char* typed, const char* current, const char* dflt) {
     HeapText intermediate;
     const char* first = dflt;
     if (typed != nullptr && current != nullptr) {
@@ -69,10 +69,14 @@ char* defname(char* typed, char* current, const char* dflt, bool freetyped, bool
     } else if (current != nullptr) {
         first = current;
     }
-    char* result = first ? mergespec(first, dflt) : nullptr;
-    if (freetyped) dkmfree(typed);
-    if (freecurrent) dkmfree(current);
-    return result;
+    return first ? mergespec(first, dflt) : nullptr;
+}
+
+bool takename(char*& name, char* fresh) {
+    if (fresh == nullptr) return false;
+    HeapText old(name);
+    name = fresh;
+    return true;
 }
 
 void splitname(const char* text, char* base, char* ext) {

@@ -53,7 +53,7 @@ bool dbdiscard();
 // Makes the name the user typed at G (null: none) the current database
 // name, completed from the current one; false when memory ran out, and then
 // the current name stays.
-bool takedbname(char* typed);
+bool takedbname(const char* typed);
 // The database files this run has loaded whole or saved: rememberdbfile
 // notes the file under `name` as it is now; knowndbfile tells whether the
 // file under `name` is one of them, unchanged since.

@@ -6,10 +6,4 @@
 #include "core/names.h"
 #include "dbfile/dbfile.h"
 
-bool takedbname(char* typed) {
-    char* merged = defname(typed, cat.dbname, "", true, false);
-    if (merged == nullptr) return false;
-    dkmfree(cat.dbname);
-    cat.dbname = merged;
-    return true;
-}
+bool takedbname(const char* typed) { return takename(cat.dbname, defname(typed, cat.dbname, "")); }

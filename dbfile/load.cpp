@@ -214,9 +214,9 @@ void getdkm() {
         scrputs("ESC to abort", To::screen);
         scrputs(":", To::screen);
         scrnewline(To::screen);
-        char* typed = getname(FILENAME_ROOM, 1);
-        if (typed == nullptr && abortflag) return;
-        if (!takedbname(typed)) {
+        HeapText typed(getname(FILENAME_ROOM, 1));
+        if (!typed && abortflag) return;
+        if (!takedbname(typed.get())) {
             putmsg("Out of core in routine getdkm, quit and restart recommended", 0);
             return;
         }

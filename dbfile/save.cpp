@@ -124,11 +124,11 @@ void putdkm() {
     scrputs(cat.dbname, To::screen);
     scrputs("):", To::screen);
     scrnewline(To::screen);
-    char* typed = getname(FILENAME_ROOM, 1);
-    if (typed == nullptr && abortflag) return;
+    HeapText typed(getname(FILENAME_ROOM, 1));
+    if (!typed && abortflag) return;
     // The name becomes the database's only once the save succeeded: after
     // a failed one, G and W still offer the last name that held it.
-    HeapText named(defname(typed, cat.dbname, "", true, false));
+    HeapText named(defname(typed.get(), cat.dbname, ""));
     if (!named) {
         putmsg("Database not saved", MSG_QUIET);
         return;
@@ -146,8 +146,7 @@ void putdkm() {
     OldFile old = oldfile(name, where.c_str());
     if (old == OldFile::keep || !writefile(name, where.c_str(), bak.get(), old)) return;
     rememberdbfile(name);
-    dkmfree(cat.dbname);
-    cat.dbname = named.release();
+    takename(cat.dbname, named.release());
     scrputs("\nReady", To::screen);
     scrnewline(To::screen);
     cat.unsaved = false;

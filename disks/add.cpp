@@ -71,12 +71,7 @@ bool carryover(uint16_t olddisk, uint16_t first) {
                 n.comment = strsave(o.comment);
                 if (n.comment == nullptr) return false;
             }
-            if (o.category != nullptr) {
-                char* copy = strsave(o.category);
-                if (copy == nullptr) return false;
-                dkmfree(n.category);
-                n.category = copy;
-            }
+            if (o.category != nullptr && !takename(n.category, strsave(o.category))) return false;
         }
     }
     return true;

@@ -163,7 +163,7 @@ bool CatalogueMembers::member(const FoundEntry& m, char* comment) {
 }
 
 void CatalogueMembers::librarycomment(char* text) {
-    freestr(&cat.files[lib_].comment);
+    HeapText old(cat.files[lib_].comment);
     cat.files[lib_].comment = text;
 }
 
@@ -171,7 +171,7 @@ bool CatalogueMembers::membercomment(size_t n, char* text) {
     HeapText kept(text);
     if (n >= members_) return false;
     char*& slot = cat.files[lib_ + 1 + n].comment;
-    dkmfree(slot);
+    HeapText old(slot);
     slot = kept.release();
     return true;
 }

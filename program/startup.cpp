@@ -120,12 +120,11 @@ void scan_command_line(int argc, char** argv) {
         if (arg[0] == '*') continue;
         if (i == 1) {
             if (arg[0] == '=' && arg[1] == '\0') continue;
-            cnfname = defname(strsave(arg), cnfname, "DISKOMAT.CNF", true, true);
+            takename(cnfname, defname(arg, cnfname, "DISKOMAT.CNF"));
         } else if (arg[0] == '=' && arg[1] == '\0') {
-            dkmfree(cat.dbname);
-            cat.dbname = mergespec(".DIR", cnfname);
+            takename(cat.dbname, mergespec(".DIR", cnfname));
         } else {
-            cat.dbname = defname(strsave(arg), cat.dbname, "DISKOMAT.DIR", true, true);
+            takename(cat.dbname, defname(arg, cat.dbname, "DISKOMAT.DIR"));
         }
     }
 }

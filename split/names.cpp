@@ -15,8 +15,8 @@ bool is_equals(const char* arg) { return arg[0] == '=' && arg[1] == '\0'; }
 
 void splitdefaults(SplitNames& names) {
     names.input = startnames();
-    names.output[0] = defname(strsave("1ST_HALF"), names.input, ".DIR", true, false);
-    names.output[1] = defname(strsave("2ND_HALF"), names.input, ".DIR", true, false);
+    names.output[0] = defname("1ST_HALF", names.input, ".DIR");
+    names.output[1] = defname("2ND_HALF", names.input, ".DIR");
 }
 
 void splitargs(int argc, char** argv, SplitNames& names) {
@@ -31,15 +31,14 @@ void splitargs(int argc, char** argv, SplitNames& names) {
         // `=` means something only as the input.
         if (arg[0] == '*' || (is_equals(arg) && i != 2)) continue;
         if (i == 2 && is_equals(arg)) {
-            dkmfree(names.input);
-            names.input = mergespec(".DIR", cnfname);
+            takename(names.input, mergespec(".DIR", cnfname));
         } else if (i == 1) {
-            cnfname = defname(strsave(arg), cnfname, "DISKOMAT.CNF", true, true);
+            takename(cnfname, defname(arg, cnfname, "DISKOMAT.CNF"));
         } else if (i == 2) {
-            names.input = defname(strsave(arg), names.input, "DISKOMAT.DIR", true, true);
+            takename(names.input, defname(arg, names.input, "DISKOMAT.DIR"));
         } else {
             char*& output = names.output[i - 3];
-            output = defname(strsave(arg), output, ".DIR", true, true);
+            takename(output, defname(arg, output, ".DIR"));
         }
     }
 }

@@ -88,17 +88,14 @@ void banner() {
 
 // The name typed, completed from `current`; stops the run on ESC.
 HeapText askname(char* current) {
-    char* typed = getname(FILENAME_ROOM, 1);
-    if (typed == nullptr && abortflag) stop("*** Command aborted ***\n", true);
-    HeapText merged(defname(typed, current, "", true, false));
+    HeapText typed(getname(FILENAME_ROOM, 1));
+    if (!typed && abortflag) stop("*** Command aborted ***\n", true);
+    HeapText merged(defname(typed.get(), current, ""));
     if (!merged) stop("Not enough memory\n");
     return merged;
 }
 
-void take(char*& name, HeapText given) {
-    dkmfree(name);
-    name = given.release();
-}
+void take(char*& name, HeapText given) { takename(name, given.release()); }
 
 // The input whole in the catalogue tables; stops the run when it cannot
 // be read.

@@ -66,12 +66,9 @@ class DefName : public ::testing::TestWithParam<DefCase> {};
 
 TEST_P(DefName, CompletesMissingPartsFromTheDefault) {
     const DefCase& c = GetParam();
-    char* typed = c.typed ? strsave(c.typed) : nullptr;
-    char* current = c.current ? strsave(c.current) : nullptr;
-    char* result = defname(typed, current, c.dflt, true, true);
+    HeapText result(defname(c.typed, c.current, c.dflt));
     ASSERT_NE(result, nullptr);
-    EXPECT_STREQ(result, c.expected);
-    dkmfree(result);
+    EXPECT_STREQ(result.get(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
