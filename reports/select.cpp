@@ -3,6 +3,7 @@
 // fills the selection list.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -256,10 +257,9 @@ searchstr* get_zip() {
             if (abortflag) freesearch(&head);
             return head;
         }
-        auto* entry = static_cast<searchstr*>(zalloc(sizeof(searchstr)));
-        char* text = entry != nullptr ? static_cast<char*>(zalloc(std::strlen(typed.get()) + 2)) : nullptr;
+        std::unique_ptr<searchstr, HeapFree> entry(static_cast<searchstr*>(zalloc(sizeof(searchstr))));
+        char* text = entry ? static_cast<char*>(zalloc(std::strlen(typed.get()) + 2)) : nullptr;
         if (text == nullptr) {
-            dkmfree(entry);
             putmsg("Out of memory in get_zip", MSG_BOTTOM);
             freesearch(&head);
             return nullptr;
@@ -268,8 +268,8 @@ searchstr* get_zip() {
         std::strcpy(text + 1, typed.get());
         entry->text = text;
         entry->next = nullptr;
-        *tail = entry;
-        tail = &entry->next;
+        *tail = entry.release();
+        tail = &(*tail)->next;
     }
 }
 
