@@ -43,10 +43,12 @@ void freeall() {
         scrputs("Freeing previously used space, may take a while for large database...", To::screen);
         scrcursor(To::screen);
     }
+    // Most entries have neither text: only those that do are freed.
     for (uint16_t i = 0; i < cat.ns; ++i) freestr(&cat.dirpath[i]);
     for (uint16_t i = 0; i < cat.nf; ++i) {
-        freestr(&cat.files[i].comment);
-        freestr(&cat.files[i].category);
+        filerec& f = cat.files[i];
+        if (f.comment != nullptr) freestr(&f.comment);
+        if (f.category != nullptr) freestr(&f.category);
     }
     bool announced = cat.nv != 0;
     cat.nf = cat.nv = cat.ns = 0;

@@ -44,8 +44,9 @@ LoadStatus dbread(dbf::DbIn& in, LoadReport& report);
 // tables again on failure.
 LoadStatus dbhead(dbf::DbIn& in, LoadReport& report, bool& release1);
 LoadStatus dbbody(dbf::DbIn& in, LoadReport& report, bool release1);
-// dbbody into new tables made to the counts dbhead read (not to the
-// configured limits): a catalogue read whole whatever its size.
+// dbbody into tables at least as large as the counts dbhead read (not the
+// configured limits): a catalogue read whole whatever its size. Tables
+// that are large enough already are emptied and used again.
 LoadStatus dbsizedbody(dbf::DbIn& in, LoadReport& report, bool release1);
 // Empties the tables without any message and makes the Root entry again;
 // false (and ns 0) when Root could not be allocated.

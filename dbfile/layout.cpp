@@ -27,7 +27,7 @@ bool DbIn::refill() {
     return true;
 }
 
-size_t DbIn::read(uint8_t* out, size_t n) {
+size_t DbIn::readacross(uint8_t* out, size_t n) {
     size_t got = 0;
     while (got < n) {
         if (pos_ == len_ && !refill()) break;

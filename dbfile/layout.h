@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/catalog.h"
@@ -26,9 +27,15 @@ public:
     // Next byte, or -1 at the end of the file or on an I/O error.
     int getbyte() { return pos_ < len_ || refill() ? buf_[pos_++] : -1; }
     // Up to n bytes; the count read (short only at the end or on an error).
-    size_t read(uint8_t* out, size_t n);
+    size_t read(uint8_t* out, size_t n) {
+        if (len_ - pos_ < n) return readacross(out, n);
+        std::memcpy(out, buf_ + pos_, n);
+        pos_ += n;
+        return n;
+    }
 
 private:
+    size_t readacross(uint8_t* out, size_t n);
     bool refill();
     host::InFile& file_;
     uint8_t* buf_;

@@ -178,8 +178,14 @@ LoadStatus dbsizedbody(dbf::DbIn& in, LoadReport& r, bool release1) {
     // Whatever the tables held goes without the screen's notice: no one
     // waits here for the memory of a catalogue read before.
     cat.nv = 0;
-    freetabs();
-    if (!alloctabs(atleast1(r.nf), atleast1(r.ns), atleast1(r.nv))) return LoadStatus::nomemory;
+    // Tables large enough are used again: a search reads one catalogue
+    // after another, and making them anew would clear them every time.
+    if (tables_exist() && r.nf <= cat.cap_files && r.ns <= cat.cap_subdirs && r.nv <= cat.cap_disks) {
+        freeall();
+    } else {
+        freetabs();
+        if (!alloctabs(atleast1(r.nf), atleast1(r.ns), atleast1(r.nv))) return LoadStatus::nomemory;
+    }
     return dbbody(in, r, release1);
 }
 
