@@ -90,10 +90,14 @@ void AnsiOut::glyphs(std::string_view run) {
         }
         const unsigned column = cells_.cursor % COLUMNS;
         const size_t n = std::min<size_t>(run.size() - i, COLUMNS - column);
-        uint32_t pos = cells_.cursor * 2u;
-        for (size_t k = 0; k < n && pos + 1 < end; ++k, pos += 2) {
-            cells_.cells[pos] = static_cast<uint8_t>(run[i + k]);
-            cells_.cells[pos + 1] = cells_.streamattr;
+        const uint32_t pos = cells_.cursor * 2u;
+        const size_t room = pos < end ? (end - pos) / 2 : 0;
+        uint8_t* cell = cells_.cells.data() + pos;
+        const uint8_t attr = cells_.streamattr;
+        const char* from = run.data() + i;
+        for (size_t k = 0, m = std::min(n, room); k < m; ++k) {
+            cell[2 * k] = static_cast<uint8_t>(from[k]);
+            cell[2 * k + 1] = attr;
         }
         if (column + n == COLUMNS) {
             cells_.cursor = static_cast<uint16_t>(cells_.cursor + n - 1);

@@ -115,6 +115,9 @@ void scrline(const char* text, To to);
 void scrname(const char* text, To to);
 void scrputhl(const char* text);
 void scrfield(int16_t width, const char* text, To to);
+// A text written as a field just its length (up to a NUL in it): what
+// scrfield(text.size(), ...) writes, without finding the length again.
+void scrtext(std::string_view text, To to);
 void scrfieldhl(int16_t width, const char* text);
 void scrnewline(To to);
 void scrcr();

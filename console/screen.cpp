@@ -275,6 +275,17 @@ void field(int16_t width, const char* text, To to, bool highlight) {
 
 void scrfield(int16_t width, const char* text, To to) { field(width, text, to, false); }
 
+void scrtext(std::string_view text, To to) {
+    text = text.substr(0, text.find('\0'));
+    if (text.empty()) return;
+    // A field its own length gets no blanks: in mode 0 and in a report the
+    // text is all there is to write. A direct mode also scrolls at the end
+    // of the screen, which the field writer knows how to do.
+    if (to == To::report) toreport(text);
+    else if (!directmode()) AnsiOut().glyphs(text);
+    else field(static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), std::string(text).c_str(), to, false);
+}
+
 void scrfieldhl(int16_t width, const char* text) { field(width, text, To::screen, true); }
 
 void scrnewline(To to) {

@@ -1,6 +1,7 @@
 #include "host/video.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -32,10 +33,14 @@ void TextBuffer::store(uint32_t pos, uint8_t ch, uint8_t attr) {
 void TextBuffer::fill(uint32_t pos, uint32_t count, uint16_t blank) {
     if (pos % 2 != 0 || pos >= cells.size()) return;
     const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(cells.size(), pos + uint64_t{count} * 2));
-    for (uint32_t p = pos; p + 1 < end; p += 2) {
-        cells[p] = static_cast<uint8_t>(blank & 0xFF);
-        cells[p + 1] = static_cast<uint8_t>(blank >> 8);
-    }
+    const uint32_t bytes = (end - pos) & ~1u;
+    if (bytes == 0) return;
+    // One cell, then what is filled so far copied after itself: a screen
+    // is cleared in a dozen copies rather than two thousand stores.
+    uint8_t* first = cells.data() + pos;
+    first[0] = static_cast<uint8_t>(blank & 0xFF);
+    first[1] = static_cast<uint8_t>(blank >> 8);
+    for (uint32_t done = 2; done < bytes; done *= 2) std::memcpy(first + done, first, std::min(done, bytes - done));
 }
 
 void TextBuffer::scrollup(uint16_t blank) {

@@ -3,6 +3,7 @@
 // one continuation): long names, paths and library names are cut there.
 #include "reports/layout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdarg>
@@ -25,7 +26,9 @@ constexpr const char* MONTHS[13] = {"illegal month", "January", "February", "Mar
 // Text that stops growing at its room.
 class Line {
 public:
-    explicit Line(size_t room) : room_(room) {}
+    // Room for a printer's line from the start, so that building one does
+    // not grow the text again and again (the room itself may be unbounded).
+    explicit Line(size_t room) : room_(room) { text_.reserve(std::min<size_t>(room, 2 * 132)); }
     void add(const char* text, size_t n) {
         if (text_.size() < room_) text_.append(text, std::min(n, room_ - text_.size()));
     }

@@ -78,10 +78,11 @@ void ownline(const Report& rep) {
 
 void writeentry(const Report& rep, const Laidout& e, uint16_t width) {
     scrspaces(static_cast<int16_t>(rep.lmargin), rep.to);
-    put(rep, e.line.substr(0, width));
+    const std::string_view line = e.line;
+    put(rep, line.substr(0, width));
     if (e.pieces > 1) {
         scrnewline(rep.to);
-        put(rep, e.line.substr(width));
+        put(rep, line.substr(width));
     }
     size_t column = e.line.size() - (e.pieces - 1) * width;
     if (e.extras.comment != nullptr) {

@@ -42,8 +42,8 @@ Head browsekey(const Pages& p, bool atend) {
 
 }  // namespace
 
-std::string streamtext(const Report& rep, const std::string& text) {
-    std::string out = text;
+std::string streamtext(const Report& rep, std::string_view text) {
+    std::string out(text);
     for (char& c : out) {
         uint8_t b = static_cast<uint8_t>(c);
         bool control = b < 0x20 || b == 0x7F;
@@ -52,11 +52,11 @@ std::string streamtext(const Report& rep, const std::string& text) {
     return out;
 }
 
-void put(const Report& rep, const std::string& text) {
+void put(const Report& rep, std::string_view text) {
     // The screen shows every byte as its glyph; a file or the printer gets
     // no control byte that came from a disk.
-    const std::string shown = rep.to == To::screen ? text : streamtext(rep, text);
-    scrfield(static_cast<int16_t>(shown.size()), shown.c_str(), rep.to);
+    if (rep.to == To::screen) scrtext(text, To::screen);
+    else scrtext(streamtext(rep, text), rep.to);
 }
 
 Head pagestart(const Report& rep, Pages& p, bool ask) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "reports/reports.h"
 
@@ -51,6 +52,6 @@ void endreport(Report& rep);
 // Text shown on the screen, or written to the report stream with every
 // control byte (but an export's separator) as "." so that a name or label
 // holding ESC cannot drive the terminal that shows the file or the printer.
-void put(const Report& rep, const std::string& text);
+void put(const Report& rep, std::string_view text);
 // The text as put() writes it to a stream.
-std::string streamtext(const Report& rep, const std::string& text);
+std::string streamtext(const Report& rep, std::string_view text);
