@@ -207,7 +207,8 @@ Unpacked unpack_as(ByteSource& src, bool raw_only) {
             entry.offset = store->size();
             if (archive_entry_is_encrypted(e)) {
                 entry.readable = false;
-                entry.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(archive_entry_size(e)) : 0;
+                const la_int64_t claimed = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+                entry.size = claimed > 0 ? static_cast<uint64_t>(claimed) : 0;
             } else {
                 for (;;) {
                     la_ssize_t got = archive_read_data(a.get(), buffer.data(), buffer.size());
