@@ -67,17 +67,16 @@ int main() {
     shelf::Compared exported = shelf::compare(shell + "--export BENCH.DIR >found.out", here + "cat dump.txt >grep.out");
 
     // Every entry sorted by extension, then name.
-    selection.nsel = cat.nf;
-    sortkeys.count = 2;
-    sortkeys.keys[0] = KEY_EXT;
-    sortkeys.keys[1] = KEY_NAME;
-    sortkeys.directions[0] = sortkeys.directions[1] = 1;
+    SortKeys keys;
+    keys.count = 2;
+    keys.keys[0] = KEY_EXT;
+    keys.keys[1] = KEY_NAME;
+    keys.directions[0] = keys.directions[1] = 1;
     double sortin = 1e9;
     for (int r = 0; r < shelf::RUNS; ++r) {
         for (uint16_t i = 0; i < cat.nf; ++i) cat.sel[i] = i;
         auto start = Clock::now();
-        qsortidx(cat.sel, selection.nsel,
-                 [](const uint16_t* a, const uint16_t* b) { return filecmp(sortkeys, 0, a, b); });
+        qsortidx(cat.sel, cat.nf, [&keys](const uint16_t* a, const uint16_t* b) { return filecmp(keys, 0, a, b); });
         sortin = std::min(sortin, std::chrono::duration<double>(Clock::now() - start).count());
     }
     std::printf("catalogue: %u entries on %u disks (%u screen pages), %u with extension C\n", cat.nf, cat.nv,

@@ -29,6 +29,8 @@ enum class Next { stay, move, end };
 bool has(const char* text) { return text != nullptr && text[0] != '\0'; }
 
 struct Editor {
+    explicit Editor(ReportChoices& kept) : choices(kept) {}
+    ReportChoices& choices;   // the selection walked, its options and sort keys
     // The four texts of a run: the copy buffer (what was stored last) and
     // the new texts being typed.
     HeapText copycomment, copycategory, newcomment, newcategory;
@@ -114,8 +116,9 @@ bool storeboth(Editor& e) {
 // walk starts again; false when the command ends.
 bool advance(Editor& e) {
     e.position += e.direction;
-    if (e.position >= 0 && e.position < selection.nsel) return true;
-    if (selection.noptions != 1 || selection.options[0] != 1) {
+    const SelectionState& sel = e.choices.selection;
+    if (e.position >= 0 && e.position < sel.nsel) return true;
+    if (sel.noptions != 1 || sel.options[0] != 1) {
         putmsg("No more files match specification", MSG_BOTTOM | MSG_QUIET);
         return false;
     }
@@ -123,7 +126,8 @@ bool advance(Editor& e) {
     scrclrlines(form::HELP_ROW, con.rows - 1);
     scrputs("No more matching files, enter new filespec or ", To::screen);
     scrline("ESC to abort", To::screen);
-    if (selectfiles(ListChoice::reuse) != 0 || sortfiles(ListChoice::reuse) != 0) return false;
+    if (selectfiles(e.choices.selection, ListChoice::reuse) != 0 || sortfiles(e.choices, ListChoice::reuse) != 0)
+        return false;
     e.position = 0;
     e.direction = 1;
     form::drawscreen(macrotable, e.direction, e.insert);
@@ -261,10 +265,10 @@ Next editfile(Editor& e) {
 
 }  // namespace
 
-void addcom() {
-    selection.backupcheck = false;
-    if (selectfiles(ListChoice::ask) != 0 || sortfiles(ListChoice::ask) != 0) return;
-    Editor e;
+void addcom(ReportChoices& choices) {
+    choices.selection.backupcheck = false;
+    if (selectfiles(choices.selection, ListChoice::ask) != 0 || sortfiles(choices, ListChoice::ask) != 0) return;
+    Editor e(choices);
     if (!e.allocated()) {
         putmsg(NOMEMORY, MSG_BOTTOM);
         return;

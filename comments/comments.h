@@ -11,9 +11,12 @@
 #include <cstdint>
 #include <string>
 
-// The C command. The caller checks that there are files and clears the
-// selection's marker exclusion.
-void addcom();
+#include "reports/reports.h"
+
+// The C command over the selection and sort keys kept in `choices`. The
+// caller checks that there are files and clears the selection's marker
+// exclusion.
+void addcom(ReportChoices& choices);
 // Shows the text of the file at table index `index` from the disk in the
 // first indexing drive, in the form's help area.
 void viewfile(uint16_t index);

@@ -32,7 +32,8 @@ enum class After { in_place, fresh_menu, fresh_if_dos };
 struct Command {
     uint8_t key;
     Need need;
-    void (*run)();
+    // The report commands are handed what they keep from one to the next.
+    void (*run)(ReportChoices& choices);
     After after;
 };
 
@@ -104,44 +105,59 @@ void configandloadcmd() {
 
 void expertcmd() { cfg.expert = cfg.expert ? 0 : 1; }
 
+// E: the macro editor, which saves through the configuration dialog.
+void macroscmd() { kbmacros(MacroMode::edit, [] { confmenu(ConfMode::macrosave); }); }
+
 // B, U and ^U leave directory markers out; the other reports list them
 // with the files.
-void filereport(ReportMode mode) {
-    selection.nomarkers =
+template <ReportMode mode>
+void report(ReportChoices& choices) {
+    choices.selection.nomarkers =
         mode == ReportMode::backups || mode == ReportMode::duplicates || mode == ReportMode::unique;
-    listfiles(mode);
+    listfiles(choices, mode);
+}
+
+void commentcmd(ReportChoices& choices) {
+    choices.selection.nomarkers = false;
+    addcom(choices);
+}
+
+// A command that keeps nothing between commands.
+template <void (*command)()>
+void plain(ReportChoices&) {
+    command();
 }
 
 const Command commands[] = {
-    {'A', Need::nothing, [] { diskadd(AddMode::disks); }, After::fresh_if_dos},
-    {ctrlkey('A'), Need::nothing, [] { diskadd(AddMode::dummy); }, After::fresh_if_dos},
-    {'B', Need::files, [] { filereport(ReportMode::backups); }, After::fresh_menu},
-    {'C', Need::files, [] { selection.nomarkers = false; addcom(); }, After::fresh_menu},
-    {'D', Need::nothing, statistics, After::in_place},
-    {ctrlkey('D'), Need::nothing, dircmd, After::fresh_menu},
-    {'E', Need::nothing, [] { kbmacros(MacroMode::edit, [] { confmenu(ConfMode::macrosave); }); }, After::fresh_menu},
-    {'F', Need::files, [] { filereport(ReportMode::find); }, After::fresh_menu},
-    {ctrlkey('F'), Need::files, [] { filereport(ReportMode::quickfind); }, After::fresh_menu},
-    {'G', Need::nothing, getdkm, After::in_place},
-    {ctrlkey('G'), Need::nothing, configandloadcmd, After::in_place},
-    {'I', Need::nothing, drivescmd, After::in_place},
-    {'L', Need::nothing, labelcmd, After::in_place},
-    {'N', Need::disks, [] { renamecmd(NameCase::upper); }, After::in_place},
-    {ctrlkey('N'), Need::disks, [] { renamecmd(NameCase::mixed); }, After::in_place},
-    {'O', Need::nothing, [] { confmenu(ConfMode::options); }, After::fresh_menu},
-    {'P', Need::files, [] { filereport(ReportMode::print); }, After::fresh_menu},
-    {'Q', Need::nothing, quitcmd, After::in_place},
-    {ctrlkey('Q'), Need::nothing, quickquitcmd, After::in_place},
-    {'R', Need::disks, removecmd, After::fresh_if_dos},
-    {ctrlkey('R'), Need::disks, clearcmd, After::in_place},
-    {'S', Need::nothing, shellcmd, After::fresh_menu},
-    {'U', Need::files, [] { filereport(ReportMode::duplicates); }, After::fresh_menu},
-    {ctrlkey('U'), Need::files, [] { filereport(ReportMode::unique); }, After::fresh_menu},
-    {'V', Need::disks, [] { vollist(0); }, After::fresh_menu},
-    {ctrlkey('V'), Need::disks, [] { vollist(1); }, After::fresh_menu},
-    {'W', Need::disks_for_write, putdkm, After::in_place},
-    {'X', Need::nothing, expertcmd, After::fresh_menu},
-    {'Z', Need::files, [] { filereport(ReportMode::zippy); }, After::fresh_menu},
+    {'A', Need::nothing, [](ReportChoices&) { diskadd(AddMode::disks); }, After::fresh_if_dos},
+    {ctrlkey('A'), Need::nothing, [](ReportChoices&) { diskadd(AddMode::dummy); }, After::fresh_if_dos},
+    {'B', Need::files, report<ReportMode::backups>, After::fresh_menu},
+    {'C', Need::files, commentcmd, After::fresh_menu},
+    {'D', Need::nothing, plain<statistics>, After::in_place},
+    {ctrlkey('D'), Need::nothing, plain<dircmd>, After::fresh_menu},
+    {'E', Need::nothing, plain<macroscmd>, After::fresh_menu},
+    {'F', Need::files, report<ReportMode::find>, After::fresh_menu},
+    {ctrlkey('F'), Need::files, report<ReportMode::quickfind>, After::fresh_menu},
+    {'G', Need::nothing, plain<getdkm>, After::in_place},
+    {ctrlkey('G'), Need::nothing, plain<configandloadcmd>, After::in_place},
+    {'I', Need::nothing, plain<drivescmd>, After::in_place},
+    {'L', Need::nothing, plain<labelcmd>, After::in_place},
+    {'N', Need::disks, [](ReportChoices&) { renamecmd(NameCase::upper); }, After::in_place},
+    {ctrlkey('N'), Need::disks, [](ReportChoices&) { renamecmd(NameCase::mixed); }, After::in_place},
+    {'O', Need::nothing, [](ReportChoices&) { confmenu(ConfMode::options); }, After::fresh_menu},
+    {'P', Need::files, report<ReportMode::print>, After::fresh_menu},
+    {'Q', Need::nothing, plain<quitcmd>, After::in_place},
+    {ctrlkey('Q'), Need::nothing, plain<quickquitcmd>, After::in_place},
+    {'R', Need::disks, plain<removecmd>, After::fresh_if_dos},
+    {ctrlkey('R'), Need::disks, plain<clearcmd>, After::in_place},
+    {'S', Need::nothing, plain<shellcmd>, After::fresh_menu},
+    {'U', Need::files, report<ReportMode::duplicates>, After::fresh_menu},
+    {ctrlkey('U'), Need::files, report<ReportMode::unique>, After::fresh_menu},
+    {'V', Need::disks, [](ReportChoices&) { vollist(0); }, After::fresh_menu},
+    {ctrlkey('V'), Need::disks, [](ReportChoices&) { vollist(1); }, After::fresh_menu},
+    {'W', Need::disks_for_write, plain<putdkm>, After::in_place},
+    {'X', Need::nothing, plain<expertcmd>, After::fresh_menu},
+    {'Z', Need::files, report<ReportMode::zippy>, After::fresh_menu},
 };
 
 const Command* findcommand(uint8_t key) {
@@ -208,6 +224,7 @@ void exitnote(ExitReason why) {
 }
 
 void mainloop() {
+    ReportChoices choices;   // the selection options and sort keys, kept between commands
     for (;;) {
         int row = promptrow();
         showprompt(row);
@@ -224,7 +241,7 @@ void mainloop() {
             continue;
         }
         if (!precondition_met(command->need)) continue;
-        command->run();
+        command->run(choices);
         if (command->after == After::fresh_menu || (command->after == After::fresh_if_dos && con.mode == ScreenMode::dos))
             con.menuonscreen = 0;
     }

@@ -18,15 +18,15 @@ bool samename(const filerec& a, const filerec& b) {
     return std::strcmp(a.name, b.name) == 0 && std::strcmp(a.ext, b.ext) == 0;
 }
 
-bool onchecked(const filerec& f) { return diskof(f) == selection.checkdisk; }
+bool onchecked(const SelectionState& sel, const filerec& f) { return diskof(f) == sel.checkdisk; }
 
 // Whether the first copy after `position` on another disk (the newest one,
 // by the backup report's keys) is at least as new as the file there.
-bool backedup(uint16_t position) {
+bool backedup(const SelectionState& sel, uint16_t position) {
     const filerec& f = entryat(position);
-    for (uint16_t j = static_cast<uint16_t>(position + 1); j < selection.nsel; ++j) {
+    for (uint16_t j = static_cast<uint16_t>(position + 1); j < sel.nsel; ++j) {
         const filerec& other = entryat(j);
-        if (onchecked(other)) continue;
+        if (onchecked(sel, other)) continue;
         if (!samename(f, other) || other.date < f.date) return false;
         if (other.date > f.date) return true;
         return other.time >= f.time;
@@ -36,15 +36,15 @@ bool backedup(uint16_t position) {
 
 }  // namespace
 
-void backupcheck() {
-    for (uint16_t i = 0; i < selection.nsel; ++i) {
+void backupcheck(const SelectionState& sel) {
+    for (uint16_t i = 0; i < sel.nsel; ++i) {
         const filerec& f = entryat(i);
-        if (!onchecked(f) || nameless(f) || backedup(i)) cat.sel[i] = cat.nf;
+        if (!onchecked(sel, f) || nameless(f) || backedup(sel, i)) cat.sel[i] = cat.nf;
     }
 }
 
-void dupcheck(bool unique, bool matching) {
-    const uint16_t n = selection.nsel;
+void dupcheck(const SelectionState& sel, bool unique, bool matching) {
+    const uint16_t n = sel.nsel;
     auto same = [matching](const filerec& a, const filerec& b) {
         return samename(a, b) && (!matching || (a.date == b.date && a.time == b.time));
     };

@@ -1,5 +1,5 @@
-// The values the user gave for the selection options, from their prompts
-// to the end of the scan.
+// The values the user gave for the selection options: they live from their
+// prompts to the end of the scan, and go with the object.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,16 @@ struct Criteria {
     uint32_t minsize = 0, maxsize = 0;    // 7
     searchstr* search = nullptr;          // 11
 
-    bool on(int option) const { return active[option - MINOPTION]; }
-};
-extern Criteria criteria;
+    Criteria() = default;
+    Criteria(const Criteria&) = delete;
+    Criteria& operator=(const Criteria&) = delete;
+    ~Criteria() { clear(); }
 
-// Releases every value and clears every flag.
-void freecriteria();
+    bool on(int option) const { return active[option - MINOPTION]; }
+    // Releases every value and clears every flag.
+    void clear();
+};
+
+// True when the entry is left out under `c`; `sel` says whether option 2
+// applies only to the disk a backup report checks.
+bool rejectfile(const Criteria& c, const SelectionState& sel, uint16_t index);

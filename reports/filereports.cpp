@@ -18,16 +18,16 @@ namespace {
 constexpr uint16_t DISKNAME_ANSWER = 12;   // 11 characters
 
 // Puts in a report's own key list (key, direction).
-void presetkeys(std::initializer_list<std::pair<uint16_t, int16_t>> keys) {
-    sortkeys.count = 0;
+void presetkeys(SortKeys& out, std::initializer_list<std::pair<uint16_t, int16_t>> keys) {
+    out.count = 0;
     for (const auto& [key, direction] : keys) {
-        sortkeys.keys[sortkeys.count] = key;
-        sortkeys.directions[sortkeys.count++] = direction;
+        out.keys[out.count] = key;
+        out.directions[out.count++] = direction;
     }
 }
 
 // The disk B checks for backups; false when the command ends.
-bool askcheckdisk() {
+bool askcheckdisk(SelectionState& sel) {
     scrputs("Enter name (no wildcards) of disk to check for backups: ", To::screen);
     HeapText typed(getname(DISKNAME_ANSWER, 1));
     if (!typed) return false;
@@ -35,8 +35,8 @@ bool askcheckdisk() {
     padname(typed.get(), padded);
     for (uint16_t d = 0; d < cat.nv; ++d)
         if (std::memcmp(cat.disks[d].name, padded, DISKNAME_LEN) == 0) {
-            selection.checkdisk = d;
-            selection.backupcheck = true;
+            sel.checkdisk = d;
+            sel.backupcheck = true;
             return true;
         }
     putmsg("Disk not found in database", 0);
@@ -45,30 +45,31 @@ bool askcheckdisk() {
 
 // B: selection, the checked disk's files first under each name, newest
 // first, and the backup analysis. False when the command ends.
-bool backupreport() {
-    if (!askcheckdisk() || selectfiles(ListChoice::ask) != 0) return false;
-    presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_CHECKED_DISK, 1}, {KEY_DATE, -1}});
-    sortfiles(ListChoice::reuse);
-    backupcheck();
-    return compactsel() == 0;
+bool backupreport(ReportChoices& choices) {
+    if (!askcheckdisk(choices.selection) || selectfiles(choices.selection, ListChoice::ask) != 0) return false;
+    presetkeys(choices.keys, {{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_CHECKED_DISK, 1}, {KEY_DATE, -1}});
+    sortfiles(choices, ListChoice::reuse);
+    backupcheck(choices.selection);
+    return compactsel(choices.selection) == 0;
 }
 
 // U and ^U: selection, the matching question, equal names side by side and
 // the duplicate analysis. False when the command ends.
-bool duplicatereport(bool unique) {
-    if (selectfiles(ListChoice::ask) != 0) return false;
+bool duplicatereport(ReportChoices& choices, bool unique) {
+    if (selectfiles(choices.selection, ListChoice::ask) != 0) return false;
     scrputs("Require matching date and time before files are considered duplicates: ", To::screen);
     bool matching = yesno(Offer::yes);
-    presetkeys({{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_DATE, 1}, {KEY_SIZE, 1}, {KEY_DISK, 1}, {KEY_SUBDIR, 1}});
-    sortfiles(ListChoice::reuse);
-    dupcheck(unique, matching);
-    return compactsel() == 0;
+    presetkeys(choices.keys,
+               {{KEY_NAME, 1}, {KEY_EXT, 1}, {KEY_DATE, 1}, {KEY_SIZE, 1}, {KEY_DISK, 1}, {KEY_SUBDIR, 1}});
+    sortfiles(choices, ListChoice::reuse);
+    dupcheck(choices.selection, unique, matching);
+    return compactsel(choices.selection) == 0;
 }
 
 // Where the first sort key changes a listing gets blank lines: one for the
 // keys that group entries, none for the others.
-uint16_t defaultblanks() {
-    switch (sortkeys.keys[0]) {
+uint16_t defaultblanks(const SortKeys& keys) {
+    switch (keys.keys[0]) {
         case KEY_EXT:
         case KEY_DISK:
         case KEY_SUBDIR:
@@ -78,10 +79,10 @@ uint16_t defaultblanks() {
 }
 
 // The blank lines on a key change; -1 on ESC.
-int32_t askblanks(const Report& rep, ReportMode mode) {
+int32_t askblanks(const Report& rep, const SortKeys& keys, ReportMode mode) {
     if (rep.exporting()) return 0;
-    uint16_t blanks = defaultblanks();
-    bool asks = sortkeys.keys[0] != KEY_NONE && rep.to == To::report &&
+    uint16_t blanks = defaultblanks(keys);
+    bool asks = keys.keys[0] != KEY_NONE && rep.to == To::report &&
                 (mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy ||
                  mode == ReportMode::print);
     if (!asks) return blanks;
@@ -92,27 +93,28 @@ int32_t askblanks(const Report& rep, ReportMode mode) {
 
 }  // namespace
 
-void listfiles(ReportMode mode) {
-    selection.options[0] = 1;
-    selection.noptions = 1;
-    sortkeys.keys[0] = KEY_NONE;
-    selection.backupcheck = false;
+void listfiles(ReportChoices& choices, ReportMode mode) {
+    SelectionState& sel = choices.selection;
+    sel.options[0] = 1;
+    sel.noptions = 1;
+    choices.keys.keys[0] = KEY_NONE;
+    sel.backupcheck = false;
 
     switch (mode) {
         case ReportMode::backups:
-            if (!backupreport()) return;
+            if (!backupreport(choices)) return;
             break;
         case ReportMode::duplicates:
         case ReportMode::unique:
-            if (!duplicatereport(mode == ReportMode::unique)) return;
+            if (!duplicatereport(choices, mode == ReportMode::unique)) return;
             break;
         case ReportMode::zippy:
-            selection.options[0] = 11;
-            if (selectfiles(ListChoice::reuse) != 0) return;
+            sel.options[0] = 11;
+            if (selectfiles(sel, ListChoice::reuse) != 0) return;
             break;
         default:
-            if (selectfiles(mode == ReportMode::quickfind ? ListChoice::reuse : ListChoice::ask) != 0) return;
-            if (mode == ReportMode::print && sortfiles(ListChoice::ask) != 0) return;
+            if (selectfiles(sel, mode == ReportMode::quickfind ? ListChoice::reuse : ListChoice::ask) != 0) return;
+            if (mode == ReportMode::print && sortfiles(choices, ListChoice::ask) != 0) return;
     }
 
     Report rep;
@@ -121,17 +123,17 @@ void listfiles(ReportMode mode) {
     rep.width = cfg.prwidth;
     bool screenonly = mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy;
     if (openreport(screenonly ? ReportTo::screen : ReportTo::asked, rep) != 0) return;
-    int32_t blanks = askblanks(rep, mode);
+    int32_t blanks = askblanks(rep, choices.keys, mode);
     if (blanks < 0) return;
-    sortkeys.count = 1;
-    listing(rep, selection, sortkeys, mode, static_cast<uint16_t>(blanks));
+    choices.keys.count = 1;
+    listing(rep, sel, choices.keys, mode, static_cast<uint16_t>(blanks));
 }
 
-int compactsel() {
+int compactsel(SelectionState& sel) {
     uint16_t kept = 0;
-    for (uint16_t i = 0; i < selection.nsel; ++i)
+    for (uint16_t i = 0; i < sel.nsel; ++i)
         if (cat.sel[i] != cat.nf) cat.sel[kept++] = cat.sel[i];
-    selection.nsel = kept;
+    sel.nsel = kept;
     scrnewline(To::screen);
     std::snprintf(msgbuf, sizeof msgbuf, "%u of these match dup/unique/backedup criteria", kept);
     scrline(msgbuf, To::screen);

@@ -8,8 +8,6 @@
 #include "reports/criteria.h"
 #include "reports/entries.h"
 
-Criteria criteria;
-
 namespace {
 
 bool specmatch(const speclist* list, const filerec& f) {
@@ -45,38 +43,39 @@ bool textmatches(const char* pattern, const filerec& f) {
            wildmatch(pattern, f.category);
 }
 
-void freecriteria() {
-    freespecs(&criteria.specs);
-    freespecs(&criteria.rejectspecs);
-    for (char** text : {&criteria.subdir, &criteria.rejectsubdir, &criteria.disk, &criteria.rejectdisk,
-                        &criteria.comment, &criteria.category, &criteria.rejectcomment, &criteria.rejectcategory})
+void Criteria::clear() {
+    freespecs(&specs);
+    freespecs(&rejectspecs);
+    for (char** text : {&subdir, &rejectsubdir, &disk, &rejectdisk, &comment, &category, &rejectcomment,
+                        &rejectcategory})
         freestr(text);
-    freesearch(&criteria.search);
-    criteria = Criteria{};
+    freesearch(&search);
+    for (bool& a : active) a = false;
+    earliest = latest = 0;
+    minsize = maxsize = 0;
 }
 
-int rejectfile(uint16_t index) {
+bool rejectfile(const Criteria& c, const SelectionState& sel, uint16_t index) {
     const filerec& f = cat.files[index];
-    const Criteria& c = criteria;
     const char* path = dirpath(owndir(index));
     const char* disk = diskname(index);
-    bool checked = !selection.backupcheck || diskof(f) == selection.checkdisk;
+    bool checked = !sel.backupcheck || diskof(f) == sel.checkdisk;
 
-    if (c.on(1) && !specmatch(c.specs, f)) return 1;
-    if (c.on(2) && checked && !wildmatch(c.subdir, path)) return 1;
-    if (c.on(3) && !wildmatch(c.disk, disk)) return 1;
-    if (c.on(4) && !textmatch(c.comment, f.comment)) return 1;
-    if (c.on(5) && !textmatch(c.category, f.category)) return 1;
-    if (c.on(6) && (f.date < c.earliest || f.date > c.latest)) return 1;
-    if (c.on(7) && (f.size < c.minsize || f.size > c.maxsize)) return 1;
-    if (c.on(8) && specmatch(cfg.exceptions, f)) return 1;
-    if (c.on(9) && ismember(f)) return 1;
-    if (c.on(10) && !ismember(f) && !libraryext(f.ext)) return 1;
-    if (c.on(-1) && specmatch(c.rejectspecs, f)) return 1;
-    if (c.on(-2) && wildmatch(c.rejectsubdir, path)) return 1;
-    if (c.on(-3) && wildmatch(c.rejectdisk, disk)) return 1;
-    if (c.on(-4) && wildmatch(c.rejectcomment, f.comment)) return 1;
-    if (c.on(-5) && wildmatch(c.rejectcategory, f.category)) return 1;
-    if (c.on(11)) return searchmatch(c.search, f) ? 0 : 1;
-    return selection.nomarkers && nameless(f) ? 1 : 0;
+    if (c.on(1) && !specmatch(c.specs, f)) return true;
+    if (c.on(2) && checked && !wildmatch(c.subdir, path)) return true;
+    if (c.on(3) && !wildmatch(c.disk, disk)) return true;
+    if (c.on(4) && !textmatch(c.comment, f.comment)) return true;
+    if (c.on(5) && !textmatch(c.category, f.category)) return true;
+    if (c.on(6) && (f.date < c.earliest || f.date > c.latest)) return true;
+    if (c.on(7) && (f.size < c.minsize || f.size > c.maxsize)) return true;
+    if (c.on(8) && specmatch(cfg.exceptions, f)) return true;
+    if (c.on(9) && ismember(f)) return true;
+    if (c.on(10) && !ismember(f) && !libraryext(f.ext)) return true;
+    if (c.on(-1) && specmatch(c.rejectspecs, f)) return true;
+    if (c.on(-2) && wildmatch(c.rejectsubdir, path)) return true;
+    if (c.on(-3) && wildmatch(c.rejectdisk, disk)) return true;
+    if (c.on(-4) && wildmatch(c.rejectcomment, f.comment)) return true;
+    if (c.on(-5) && wildmatch(c.rejectcategory, f.category)) return true;
+    if (c.on(11)) return !searchmatch(c.search, f);
+    return sel.nomarkers && nameless(f);
 }

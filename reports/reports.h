@@ -56,16 +56,13 @@ struct SelectionState {
     // Entries of the selection list (cat.sel).
     uint16_t nsel = 0;
 };
-extern SelectionState selection;
 
 // Whether a dialogue asks for its list or takes the one kept from before.
 enum class ListChoice { ask, reuse };
-// Asks for the options or takes the current list, asks for each option's
-// value and selects. 0: at least one file selected; 1: the command ends
-// (ESC, an unusable list, or nothing matched).
-int selectfiles(ListChoice options);
-// 1 when the entry is left out under the criteria being applied.
-int rejectfile(uint16_t index);
+// Asks for the options or takes the current list of `sel`, asks for each
+// option's value and selects. 0: at least one file selected; 1: the command
+// ends (ESC, an unusable list, or nothing matched).
+int selectfiles(SelectionState& sel, ListChoice options);
 // 1 when `text` matches `pattern` (upper case); 0, also when either is null.
 int wildmatch(const char* pattern, const char* text);
 // True when `pattern` matches the entry's name, extension, comment or
@@ -91,11 +88,18 @@ struct SortKeys {
     uint16_t keys[MAXSORTKEYS] = {};
     int16_t directions[MAXSORTKEYS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
-extern SortKeys sortkeys;
+
+// What the report commands keep from one command to the next: the
+// selection options and the list they selected, and the sort keys. The
+// main loop owns it and hands it to the commands that use it.
+struct ReportChoices {
+    SelectionState selection;
+    SortKeys keys;
+};
 
 // Asks for the keys or takes the current list, then sorts the selection
 // list unless the first key is 0. 1 when the command ends.
-int sortfiles(ListChoice keys);
+int sortfiles(ReportChoices& choices, ListChoice keys);
 // Order of the entries behind two selection-list elements under `keys`;
 // key 11 puts the files of disk `checkdisk` first.
 int filecmp(const SortKeys& keys, uint16_t checkdisk, const uint16_t* a, const uint16_t* b);
@@ -179,14 +183,14 @@ int prevpage(const uint16_t* list, int position);
 
 // The report command of F, ^F, Z, P, B, U and ^U: selection, for B, U and
 // ^U their analysis, sort, destination, listing.
-void listfiles(ReportMode mode);
+void listfiles(ReportChoices& choices, ReportMode mode);
 // Removes the elements an analysis dropped (those holding nf) and shows
 // the count left; 1 when none is left (after the wait).
-int compactsel();
+int compactsel(SelectionState& sel);
 // The analyses of the sorted selection, which drop what their report does
-// not list. B: the files of the disk being checked (selection.checkdisk)
-// without a copy on another disk as new as they are. U (`unique` false):
-// the files whose name and extension another file next to them has too,
-// and with `matching` its date and time; ^U (`unique` true): the others.
-void backupcheck();
-void dupcheck(bool unique, bool matching);
+// not list. B: the files of the disk being checked (sel.checkdisk) without
+// a copy on another disk as new as they are. U (`unique` false): the files
+// whose name and extension another file next to them has too, and with
+// `matching` its date and time; ^U (`unique` true): the others.
+void backupcheck(const SelectionState& sel);
+void dupcheck(const SelectionState& sel, bool unique, bool matching);

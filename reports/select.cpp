@@ -12,7 +12,6 @@
 #include "reports/optionline.h"
 #include "reports/text.h"
 
-SelectionState selection;
 
 namespace {
 
@@ -37,15 +36,15 @@ enum class Step { ok, esc, badlist };
 // Reads a new option list. false: ESC or a line of separators only (the
 // command ends). After a faulty line the screen stays: its message stands
 // above the options shown again.
-bool readoptions(bool clear) {
+bool readoptions(SelectionState& sel, bool clear) {
     if (clear) scrclear(To::screen);
     for (;;) {
         scrputs(OPTIONS_SCREEN, To::screen);
         HeapText line(getname(OPTIONLINE_LEN, 1));
         if (!line) {
             if (abortflag) return false;
-            selection.options[0] = 0;
-            selection.noptions = 1;
+            sel.options[0] = 0;
+            sel.noptions = 1;
             return true;
         }
         int16_t typed[MAXOPTIONS];
@@ -53,8 +52,8 @@ bool readoptions(bool clear) {
         std::string bad;
         switch (readoptionline(line.get(), typed, MAXOPTIONS, n, bad)) {
             case OptionLine::ok:
-                std::memcpy(selection.options, typed, sizeof typed);
-                selection.noptions = static_cast<uint16_t>(n);
+                std::memcpy(sel.options, typed, sizeof typed);
+                sel.noptions = static_cast<uint16_t>(n);
                 return true;
             case OptionLine::toomany:
                 putmsg("Too many selection options\n", MSG_NOWAIT);
@@ -133,31 +132,30 @@ Step askdate(const char* text, uint16_t& packed) {
     }
 }
 
-Step asksizes() {
+Step asksizes(Criteria& c) {
     scrputs("Enter minimum file size", To::screen);
-    criteria.minsize = static_cast<uint32_t>(getnum(0));
+    c.minsize = static_cast<uint32_t>(getnum(0));
     if (abortflag) return Step::esc;
     scrputs("Enter maximum file size", To::screen);
-    criteria.maxsize = static_cast<uint32_t>(getnum(1000000));
+    c.maxsize = static_cast<uint32_t>(getnum(1000000));
     return abortflag ? Step::esc : Step::ok;
 }
 
-Step asksearch() {
+Step asksearch(Criteria& c) {
     for (;;) {
         scrline("Enter universal search strings (one per line, no * needed): ", To::screen);
-        criteria.search = get_zip();
-        if (criteria.search != nullptr) return Step::ok;
+        c.search = get_zip();
+        if (c.search != nullptr) return Step::ok;
         if (abortflag) return Step::esc;
     }
 }
 
-Step askoption(int option) {
-    Criteria& c = criteria;
+Step askoption(Criteria& c, const SelectionState& sel, int option) {
     switch (option) {
         case 1: return askspecs("Enter file selection specs (one per line):", &c.specs);
         case -1: return askspecs("Enter file rejection specs (one per line):", &c.rejectspecs);
         case 2:
-            if (selection.backupcheck)
+            if (sel.backupcheck)
                 scrputs("Subdirectory selection will only be applied to disk being checked for backups\n", To::screen);
             return askpattern("Enter subdirectory name (with leading \\): ", false, PATTERN_LEN, true, &c.subdir);
         case -2:
@@ -181,68 +179,63 @@ Step askoption(int option) {
             Step step = askdate("Enter earliest date (MM/DD/YY): ", c.earliest);
             return step == Step::ok ? askdate("Enter latest date (MM/DD/YY): ", c.latest) : step;
         }
-        case 7: return asksizes();
+        case 7: return asksizes(c);
         case 8: scrline("Configured exceptions will be excluded", To::screen); return Step::ok;
         case 9: scrline("Members of library files will be excluded", To::screen); return Step::ok;
         case 10: scrline("Only library files and members will be included", To::screen); return Step::ok;
-        case 11: return asksearch();
+        case 11: return asksearch(c);
         default: return Step::ok;   // 0: all files
     }
 }
 
 // The question of each option in the order typed; an illegal or repeated
 // number ends the list.
-Step askvalues() {
-    freecriteria();
-    for (uint16_t k = 0; k < selection.noptions; ++k) {
-        int option = selection.options[k];
+Step askvalues(Criteria& c, const SelectionState& sel) {
+    c.clear();
+    for (uint16_t k = 0; k < sel.noptions; ++k) {
+        int option = sel.options[k];
         const char* fault = nullptr;
         if (option < MINOPTION || option > MAXOPTION) fault = "Illegal selection option %d\n";
-        else if (criteria.on(option)) fault = "Duplicate selection option %d\n";
+        else if (c.on(option)) fault = "Duplicate selection option %d\n";
         if (fault != nullptr) {
             std::snprintf(msgbuf, sizeof msgbuf, fault, option);
             putmsg(msgbuf, MSG_NOWAIT);
             return Step::badlist;
         }
-        criteria.active[option - MINOPTION] = true;
-        Step step = askoption(option);
+        c.active[option - MINOPTION] = true;
+        Step step = askoption(c, sel, option);
         if (step != Step::ok) return step;
     }
     return Step::ok;
 }
 
-void scan() {
+void scan(const Criteria& c, SelectionState& sel) {
     scrputs("Selecting...", To::screen);
     uint16_t n = 0;
     for (uint16_t i = 0; i < cat.nf; ++i)
-        if (!rejectfile(i)) cat.sel[n++] = i;
-    selection.nsel = n;
+        if (!rejectfile(c, sel, i)) cat.sel[n++] = i;
+    sel.nsel = n;
     scrnewline(To::screen);
 }
 
-// The values live only from their prompts to the end of the scan.
-struct CriteriaRelease {
-    ~CriteriaRelease() { freecriteria(); }
-};
-
 }  // namespace
 
-int selectfiles(ListChoice options) {
-    CriteriaRelease release;
+int selectfiles(SelectionState& sel, ListChoice options) {
+    Criteria criteria;   // from the prompts to the end of the scan
     const bool reuse = options == ListChoice::reuse;
     for (bool first = true;; first = false) {
-        if (!reuse && !readoptions(first)) return 1;
-        Step step = askvalues();
+        if (!reuse && !readoptions(sel, first)) return 1;
+        Step step = askvalues(criteria, sel);
         if (step == Step::esc) return 1;
         if (step == Step::ok) break;
         if (reuse) return 1;
     }
-    scan();
-    if (selection.nsel == 0) {
+    scan(criteria, sel);
+    if (sel.nsel == 0) {
         putmsg("No files match selection criteria", MSG_QUIET);
         return 1;
     }
-    std::snprintf(msgbuf, sizeof msgbuf, "%u files match selection criteria", selection.nsel);
+    std::snprintf(msgbuf, sizeof msgbuf, "%u files match selection criteria", sel.nsel);
     scrline(msgbuf, To::screen);
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "reports/reports.h"
 #include "reports/text.h"
 
-SortKeys sortkeys;
 
 namespace {
 
@@ -47,16 +46,16 @@ const char* keyfault(const int16_t* typed, int n, SortKeys& out) {
     return nullptr;
 }
 
-// Reads a new key list; false when the command ends.
-bool readkeys() {
+// Reads a new key list into `keys`; false when the command ends.
+bool readkeys(SortKeys& keys) {
     for (;;) {
         scrputs(SORT_SCREEN, To::screen);
         HeapText line(getname(KEYLINE_LEN, 1));
         if (!line) {
             if (abortflag) return false;
-            sortkeys.count = 1;
-            sortkeys.keys[0] = KEY_NONE;
-            sortkeys.directions[0] = 1;
+            keys.count = 1;
+            keys.keys[0] = KEY_NONE;
+            keys.directions[0] = 1;
             return true;
         }
         int16_t typed[MAXSORTKEYS];
@@ -64,10 +63,10 @@ bool readkeys() {
         std::string bad;
         switch (readoptionline(line.get(), typed, MAXSORTKEYS, n, bad)) {
             case OptionLine::ok: {
-                SortKeys keys;
-                const char* fault = keyfault(typed, n, keys);
+                SortKeys read;
+                const char* fault = keyfault(typed, n, read);
                 if (fault == nullptr) {
-                    sortkeys = keys;
+                    keys = read;
                     return true;
                 }
                 putmsg(fault, MSG_NOWAIT);
@@ -89,13 +88,13 @@ bool readkeys() {
 
 }  // namespace
 
-int sortfiles(ListChoice keys) {
-    if (keys == ListChoice::ask && !readkeys()) return 1;
-    if (sortkeys.keys[0] == KEY_NONE) return 0;
+int sortfiles(ReportChoices& choices, ListChoice keys) {
+    if (keys == ListChoice::ask && !readkeys(choices.keys)) return 1;
+    if (choices.keys.keys[0] == KEY_NONE) return 0;
     scrputs("Sorting...", To::screen);
-    const SortKeys& order = sortkeys;
-    const uint16_t checkdisk = selection.checkdisk;
-    qsortidx(cat.sel, selection.nsel,
+    const SortKeys& order = choices.keys;
+    const uint16_t checkdisk = choices.selection.checkdisk;
+    qsortidx(cat.sel, choices.selection.nsel,
              [&](const uint16_t* a, const uint16_t* b) { return filecmp(order, checkdisk, a, b); });
     scrnewline(To::screen);
     return 0;

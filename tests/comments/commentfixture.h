@@ -61,6 +61,7 @@ inline std::string rtrim(std::string s) {
 
 class CommentTest : public ::testing::Test {
 protected:
+    ReportChoices choices;   // what C keeps between commands
     void SetUp() override { fresh(); }
     // Everything as a test starts with it: the shelf, the default settings,
     // no budget, the console in mode 1.
@@ -69,8 +70,6 @@ protected:
         cfg = Settings{};
         setdrive(0, 'A');
         setdrive(1, 'A');
-        selection = SelectionState{};
-        sortkeys = SortKeys{};
         mapdrive('A', "");
         sample::tables(60, 10, 5);
         shelf();
@@ -112,8 +111,8 @@ protected:
         press({KEY_ENTER, keys, KEY_ENTER});
     }
     // Runs C on the keys queued; every one of them must be used.
-    static void run() {
-        addcom();
+    void run() {
+        addcom(choices);
         EXPECT_EQ(testcon::pending(), 0u);
     }
 

@@ -264,11 +264,11 @@ TEST_F(Viewer, WhatCannotBeShown) {
 
 TEST_F(Viewer, TheFormIsWholeAfterViewing) {
     dir->put("README.TXT", "Games collection\r\n");
-    // README.TXT is the second file of the selection.
+    // README.TXT is the second file of the choices.selection.
     press({KEY_ENTER, KEY_ENTER, PF(4), "typed", PF(9)});
     testcon::keys({'x'});
     press({PF(10), PF(10)});
-    addcom();
+    addcom(choices);
     EXPECT_EQ(testcon::pending(), 0u);
     EXPECT_EQ(at(15, 0), "PF 1 - copy comment                     PF 2 - delete comment");
     EXPECT_EQ(at(23, 0), "");

@@ -25,12 +25,11 @@ constexpr uint16_t dostime(int h, int m, int s) { return static_cast<uint16_t>(h
 class ReportTest : public ::testing::Test {
 protected:
     Report rep;   // the cases that lay out or list a report use this one
+    ReportChoices choices;   // what the report commands keep between commands
     void SetUp() override {
         cfg = Settings{};
         cfg.exceptions = newspec("COMMAND", "COM");
         setdatestyle();
-        selection = SelectionState{};
-        sortkeys = SortKeys{};
         started.hour = 9, started.minute = 5;
         started.year = 1989, started.month = 7, started.day = 31;
         cat.dbnamed = false;
@@ -88,9 +87,9 @@ protected:
         return out;
     }
     // The selection list as file-table indices, in list order.
-    static std::vector<int> selected() {
+    std::vector<int> selected() const {
         std::vector<int> out;
-        for (uint16_t i = 0; i < selection.nsel; ++i) out.push_back(selindex(cat.sel[i]));
+        for (uint16_t i = 0; i < choices.selection.nsel; ++i) out.push_back(selindex(cat.sel[i]));
         return out;
     }
     // Every entry of the file table, in order.
@@ -107,9 +106,9 @@ protected:
         }
     }
     // The selection list made of the given entries.
-    static void select(std::initializer_list<int> indices) {
-        selection.nsel = 0;
-        for (int i : indices) cat.sel[selection.nsel++] = static_cast<uint16_t>(i);
+    void select(std::initializer_list<int> indices) {
+        choices.selection.nsel = 0;
+        for (int i : indices) cat.sel[choices.selection.nsel++] = static_cast<uint16_t>(i);
     }
 };
 

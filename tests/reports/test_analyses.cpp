@@ -50,7 +50,7 @@ protected:
         sample::file("", "ID", old, 0);
         sample::file("D", "TXT", old, 0, 10, dosdate(1992, 1, 1), ten);
         // As the main menu sets it for these three.
-        selection.nomarkers = true;
+        choices.selection.nomarkers = true;
     }
 
     // Runs the report with the lines typed, then the keys; the entries it
@@ -63,7 +63,7 @@ protected:
         testcon::keys(keys);
         if (listed) testcon::keys({'S'});
         testcon::keys({' '});
-        listfiles(mode);
+        listfiles(choices, mode);
         EXPECT_EQ(testcon::pending(), 0u);
         shown = text();
         std::vector<int> out = selected();
@@ -94,8 +94,8 @@ TEST_F(AnalysisTest, BackupsAreCopiesOnOtherDisksAtLeastAsNew) {
     for (int i : selected()) names.push_back(where(i));
     EXPECT_EQ(names, (std::vector<std::string>{"B.TXT@WORK       ", "E.TXT@WORK       ", "E.TXT@WORK       ",
                                                "F.TXT@WORK       ", "G.ZIP@WORK       "}));
-    EXPECT_EQ(sortkeys.count, 1);
-    EXPECT_EQ(sortkeys.keys[0], KEY_NAME);
+    EXPECT_EQ(choices.keys.count, 1);
+    EXPECT_EQ(choices.keys.keys[0], KEY_NAME);
 
     // The subdirectory option keeps the checked disk's Root, but copies on
     // the other disks count in any directory: H in BACKUP's \ELSE still.
@@ -105,13 +105,13 @@ TEST_F(AnalysisTest, BackupsAreCopiesOnOtherDisksAtLeastAsNew) {
         << shown;
 
     // Markers the selection lets through are never listed.
-    selection.nomarkers = false;
+    choices.selection.nomarkers = false;
     EXPECT_EQ(report(ReportMode::backups, {"WORK", ""}), (std::vector<int>{2, 5, 7, 8, 9}));
 }
 
 TEST_F(AnalysisTest, BackupOfFilesAllBackedUp) {
     report(ReportMode::backups, {"WORK", "1", "A.TXT", "H.*", ""}, {}, false);
-    EXPECT_EQ(selection.nsel, 0);
+    EXPECT_EQ(choices.selection.nsel, 0);
     EXPECT_NE(shown.find("\n0 of these match dup/unique/backedup criteria\nHit any key for main menu..."),
               std::string::npos)
         << shown;
@@ -132,7 +132,7 @@ TEST_F(AnalysisTest, BackupDiskNameAskedFirst) {
     for (const Case& c : cases) {
         testcon::start(0);
         for (uint16_t k : c.keys) testcon::keys({k});
-        listfiles(ReportMode::backups);
+        listfiles(choices, ReportMode::backups);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
         std::string out = text();
         EXPECT_EQ(out.rfind("Enter name (no wildcards) of disk to check for backups: ", 0), 0u) << c.what << out;
@@ -173,7 +173,7 @@ TEST_F(AnalysisTest, DuplicatesAndUniqueFilesWithAndWithoutMatchingDates) {
 
 TEST_F(AnalysisTest, DuplicatesOfOneFileAreNone) {
     report(ReportMode::duplicates, {"1", "G.ZIP", ""}, {'y'}, false);
-    EXPECT_EQ(selection.nsel, 0);
+    EXPECT_EQ(choices.selection.nsel, 0);
     EXPECT_NE(shown.find("\n0 of these match dup/unique/backedup criteria\nHit any key for main menu..."),
               std::string::npos)
         << shown;

@@ -105,7 +105,7 @@ TEST_F(DestinationTest, ExportRecordsReadBackByPythonsCsvModule) {
         lines({"1", "README.*", "NOTES.DOC", "CHESS.EXE", "", "1,2,3"});
         testcon::keys({'E', static_cast<uint16_t>(c.separator), static_cast<uint16_t>(c.quoteall ? 'y' : 'n')});
         lines({name.c_str()});
-        listfiles(ReportMode::print);
+        listfiles(choices, ReportMode::print);
         EXPECT_EQ(testcon::pending(), 0u) << c.separator;
         std::string out = text();
         EXPECT_EQ(out.find("How many blank lines"), std::string::npos) << out;
@@ -145,7 +145,7 @@ TEST_F(DestinationTest, ControlBytesFromADiskNeverReachAFileOrThePrinter) {
         if (c.named) lines({name.c_str()});
         if (c.destination[0] == 'D') testcon::keys({'y'});
         if (c.destination[0] == 'P') testcon::keys({' '});
-        listfiles(ReportMode::print);
+        listfiles(choices, ReportMode::print);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
         const std::string written = slurp(name);
         EXPECT_NE(written.find("W.[2J.[H.K"), std::string::npos) << c.what << "\n" << written;
@@ -167,7 +167,7 @@ TEST_F(DestinationTest, ALongPathIsTakenWhole) {
     print("", {'D'});
     lines({name.c_str()});
     testcon::keys({'y'});
-    listfiles(ReportMode::print);
+    listfiles(choices, ReportMode::print);
     EXPECT_EQ(testcon::pending(), 0u);
     EXPECT_NE(slurp(name).find("README   TXT"), std::string::npos) << text();
 }
@@ -195,7 +195,7 @@ TEST_F(DestinationTest, DiskFileHeadersAndMarginAsAnswered) {
         testcon::keys({'D'});
         lines({name.c_str()});
         for (uint16_t k : c.answers) testcon::keys({k});
-        listfiles(ReportMode::print);
+        listfiles(choices, ReportMode::print);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
         EXPECT_EQ(text().find("left margin allowance") != std::string::npos, c.margin > 0) << c.what;
         const std::string m(c.written_margin, ' ');
@@ -218,7 +218,7 @@ TEST_F(DestinationTest, AnExistingFileIsOverwrittenOnlyOnYes) {
     testcon::keys({'n'});
     lines({other.c_str()});
     testcon::keys({'y'});
-    listfiles(ReportMode::print);
+    listfiles(choices, ReportMode::print);
     EXPECT_EQ(testcon::pending(), 0u);
     std::string out = text();
     std::string typed = old;
@@ -233,7 +233,7 @@ TEST_F(DestinationTest, AnExistingFileIsOverwrittenOnlyOnYes) {
     print("", {'D'});
     lines({old.c_str()});
     testcon::keys({'y', 'n'});
-    listfiles(ReportMode::print);
+    listfiles(choices, ReportMode::print);
     EXPECT_EQ(testcon::pending(), 0u);
     EXPECT_EQ(slurp(old).rfind("Volume label", 0), 0u) << slurp(old);   // headers refused
 }
@@ -259,7 +259,7 @@ TEST_F(DestinationTest, EscAtEveryQuestionWritesNothing) {
         std::remove(name.c_str());
         if (c.old) std::ofstream(name, std::ios::binary) << "old report\n";
         c.keys();
-        listfiles(ReportMode::print);
+        listfiles(choices, ReportMode::print);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
         EXPECT_EQ(exists(name), c.old) << c.what;
         if (c.old) EXPECT_EQ(slurp(name), "old report\n") << c.what;
@@ -280,7 +280,7 @@ TEST_F(DestinationTest, ADriveThatHoldsAnImageCannotBeWritten) {
     print("", {'D'});
     lines({"A:\\LIST.TXT"});
     testcon::keys({'y', ' '});
-    listfiles(ReportMode::print);
+    listfiles(choices, ReportMode::print);
     EXPECT_EQ(testcon::pending(), 0u);
     std::string out = text();
     EXPECT_NE(out.find("Unable to open A:\\LIST.TXT for output - hit any key"), std::string::npos) << out;
@@ -298,7 +298,7 @@ TEST_F(DestinationTest, ThePrinterCommandGetsTheListingInPages) {
     lines({diskfile.c_str()});
     testcon::keys({'y'});
     lines({""});
-    listfiles(ReportMode::print);
+    listfiles(choices, ReportMode::print);
     const std::string paged = slurp(diskfile);
     size_t pages = 0;
     for (size_t at = paged.find(" Listing "); at != std::string::npos; at = paged.find(" Listing ", at + 1)) ++pages;
@@ -314,7 +314,7 @@ TEST_F(DestinationTest, ThePrinterCommandGetsTheListingInPages) {
         print("3", {'P'});
         lines({""});
         for (size_t page = 0; page <= pages; ++page) testcon::keys({' '});
-        listfiles(ReportMode::print);
+        listfiles(choices, ReportMode::print);
         std::string out = text();
         size_t readied = 0;
         for (size_t at = out.find("Ready printer - hit any key"); at != std::string::npos;
@@ -336,7 +336,7 @@ TEST_F(DestinationTest, APrinterCommandThatCannotStart) {
         testcon::start(0);
         setenv("DKMPRN", command, 1);
         print("", {'P', ' '});
-        listfiles(ReportMode::print);
+        listfiles(choices, ReportMode::print);
         EXPECT_EQ(testcon::pending(), 0u) << command;
         std::string out = text();
         EXPECT_NE(out.find("P\n\nUnable to open PRN for output - hit any key"), std::string::npos) << out;
@@ -390,7 +390,7 @@ TEST_F(DestinationTest, AFullDiskStopsTheListingAndLeavesTheOldFile) {
         lines({name.c_str()});
         testcon::keys({'Y', 'y', ' '});
         try {
-            listfiles(ReportMode::print);
+            listfiles(choices, ReportMode::print);
         } catch (const testcon::OutOfKeys&) {
             return 2;
         }

@@ -246,21 +246,21 @@ TEST_F(LayoutTest, CompactingKeepsTheOrderOfWhatIsLeft) {
     select({4, 9, 2, 7, 1});
     cat.sel[1] = cat.nf;
     cat.sel[3] = cat.nf;
-    EXPECT_EQ(compactsel(), 0);
+    EXPECT_EQ(compactsel(choices.selection), 0);
     EXPECT_EQ(selected(), (std::vector<int>{4, 2, 1}));
     EXPECT_EQ(text(), "\n3 of these match dup/unique/backedup criteria\n");
     // Nothing left: the count, then the wait for the menu.
     select({3});
     cat.sel[0] = cat.nf;
     testcon::keys({' '});
-    EXPECT_EQ(compactsel(), 1);
-    EXPECT_EQ(selection.nsel, 0);
+    EXPECT_EQ(compactsel(choices.selection), 1);
+    EXPECT_EQ(choices.selection.nsel, 0);
     EXPECT_EQ(text(), "\n0 of these match dup/unique/backedup criteria\nHit any key for main menu...");
 }
 
 TEST_F(LayoutTest, PreviousPageIsFoundByThePageMarks) {
-    selection.nsel = 0;
-    for (uint16_t i = 0; i < 70; ++i) cat.sel[selection.nsel++] = i;
+    choices.selection.nsel = 0;
+    for (uint16_t i = 0; i < 70; ++i) cat.sel[choices.selection.nsel++] = i;
     for (int start : {0, 22, 44, 66}) cat.sel[start] |= PAGEMARK;
     // From the start of the page after, back over the page shown to the
     // one before it.

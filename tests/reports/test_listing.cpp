@@ -70,7 +70,7 @@ TEST_F(ListingTest, PagesOfTheScreenBrowsedBackAndForth) {
     lines({""});
     testcon::keys({KEY_PGDN, KEY_PGDN, KEY_PGUP, KEY_PGUP, KEY_PGUP, 'x', KEY_HOME, KEY_PGDN, KEY_PGDN, KEY_PGDN,
                    KEY_HOME, 'q'});
-    listfiles(ReportMode::find);
+    listfiles(choices, ReportMode::find);
     EXPECT_EQ(testcon::pending(), 0u);
     std::vector<std::string> s = screens();
     const char* const top = "---Top, PgDn or Q for main menu---";
@@ -109,7 +109,7 @@ TEST_F(ListingTest, OnePageWaitsForAnyKey) {
     files(5);
     lines({"1", "FILE000?.*", ""});
     testcon::keys({KEY_PGUP});
-    listfiles(ReportMode::find);
+    listfiles(choices, ReportMode::find);
     std::vector<std::string> s = screens();
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(shown(s[2]), range(0, 4));
@@ -121,7 +121,7 @@ TEST_F(ListingTest, QuickFindAndZippySearchAskOnlyTheirQuestions) {
     shelf();
     lines({"readme.txt", ""});
     testcon::keys({' '});
-    listfiles(ReportMode::quickfind);
+    listfiles(choices, ReportMode::quickfind);
     std::vector<std::string> s = screens();
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].find("Available selection options"), std::string::npos);
@@ -134,13 +134,13 @@ TEST_F(ListingTest, QuickFindAndZippySearchAskOnlyTheirQuestions) {
               std::string::npos)
         << s[1];
     // The option list stays for a later command.
-    EXPECT_EQ(selection.noptions, 1);
-    EXPECT_EQ(selection.options[0], 1);
+    EXPECT_EQ(choices.selection.noptions, 1);
+    EXPECT_EQ(choices.selection.options[0], 1);
 
     // A word that only a comment holds.
     lines({"MEETING", ""});
     testcon::keys({' '});
-    listfiles(ReportMode::zippy);
+    listfiles(choices, ReportMode::zippy);
     s = screens();
     ASSERT_EQ(s.size(), 2u);
     EXPECT_NE(s[0].find("Enter universal search strings (one per line, no * needed): \nSearch string: MEETING\n"),
@@ -152,17 +152,17 @@ TEST_F(ListingTest, QuickFindAndZippySearchAskOnlyTheirQuestions) {
                         "Hit any key for main menu..."),
               std::string::npos)
         << s[1];
-    EXPECT_EQ(selection.options[0], 11);
+    EXPECT_EQ(choices.selection.options[0], 11);
 }
 
 TEST_F(ListingTest, EscOrNothingSelectedListsNothing) {
     shelf();
     testcon::keys({KEY_ESC});
-    listfiles(ReportMode::find);
+    listfiles(choices, ReportMode::find);
     EXPECT_EQ(screens().size(), 2u);
     lines({"NOSUCH", ""});
     testcon::keys({' '});
-    listfiles(ReportMode::quickfind);
+    listfiles(choices, ReportMode::quickfind);
     std::string out = text();
     EXPECT_NE(out.find("No files match selection criteria - hit any key"), std::string::npos);
     EXPECT_EQ(out.find("Listing"), std::string::npos);
@@ -185,7 +185,7 @@ TEST_F(ListingTest, LongLinesWrapAndCommentsTakeTheirRowsOnThePage) {
     lines({"1", "*.DAT", ""});
     for (int k = 0; k < 40; ++k) testcon::keys({KEY_PGDN});
     testcon::keys({'q'});
-    listfiles(ReportMode::find);
+    listfiles(choices, ReportMode::find);
     std::vector<std::string> s = screens();
     std::vector<int> all;
     for (size_t k = 2; k < s.size(); ++k) {
@@ -204,7 +204,7 @@ TEST_F(ListingTest, CtrlCAsksWhetherToStop) {
     files(59);
     lines({""});
     testcon::keys({3, 'n', KEY_PGDN, 'q'});
-    listfiles(ReportMode::find);
+    listfiles(choices, ReportMode::find);
     std::vector<std::string> s = screens();
     ASSERT_EQ(s.size(), 4u);
     std::vector<std::string> rows = split(s[2]);
@@ -220,7 +220,7 @@ TEST_F(ListingTest, CtrlCAsksWhetherToStop) {
     // Y ends the listing there.
     lines({""});
     testcon::keys({3, 'y'});
-    listfiles(ReportMode::find);
+    listfiles(choices, ReportMode::find);
     s = screens();
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(split(s[2]).back(), "Abort printing (Y/N)?  \bY");
@@ -233,12 +233,12 @@ TEST_F(ListingTest, BlankLinesWhereTheFirstKeyChanges) {
     rep.pagelines = 24;
     rep.width = 79;
     select({3, 2, 14, 5, 10, 11});
-    sortkeys.count = 1;
-    sortkeys.keys[0] = KEY_EXT;
-    sortfiles(ListChoice::reuse);
+    choices.keys.count = 1;
+    choices.keys.keys[0] = KEY_EXT;
+    sortfiles(choices, ListChoice::reuse);
     testcon::take_stream();
     testcon::keys({' '});
-    listing(rep, selection, sortkeys, ReportMode::print, 1);
+    listing(rep, choices.selection, choices.keys, ReportMode::print, 1);
     std::vector<std::string> rows = split(screens().back());
     std::vector<std::string> names;
     for (const std::string& r : rows) names.push_back(r.substr(0, std::min<size_t>(r.size(), 12)));
@@ -255,7 +255,7 @@ TEST_F(ListingTest, ADiskFileGetsThePagesAndTheLastFormFeed) {
     cfg.pagelines = 5;
     lines({"1", "README*", "", "", "D", (dir / base).string().c_str()});
     testcon::keys({'y'});   // headers
-    listfiles(ReportMode::print);
+    listfiles(choices, ReportMode::print);
     std::ifstream in(dir / base, std::ios::binary);
     std::stringstream got;
     got << in.rdbuf();

@@ -3,7 +3,7 @@
 // again, ESC, and the reuse of the option list by ^F and Z.
 #include <algorithm>
 
-#include "reports/criteria.h"
+#include "host/memory.h"
 #include "tests/reports/reportfixture.h"
 
 namespace reporttest {
@@ -31,10 +31,10 @@ protected:
     }
     int run(const Case& c) {
         testcon::start(0);
-        selection.nomarkers = c.nomarkers;
+        choices.selection.nomarkers = c.nomarkers;
         for (const char* t : c.typed) lines({t});
         if (c.expected.empty()) testcon::keys({' '});   // the wait after "No files match"
-        int result = selectfiles(ListChoice::ask);
+        int result = selectfiles(choices.selection, ListChoice::ask);
         EXPECT_EQ(testcon::pending(), 0u) << c.what;
         return result;
     }
@@ -116,7 +116,7 @@ TEST_F(SelectTest, EachPromptReadsAsShown) {
     lines({"1,-1,2,-2,3,-3,4,-4,5,-5,6,7,8,9,10,11", "*.*", "", "*.BAK", "", "*", "\\X", "*", "ZZZ", "", "", "", "*",
            "1/1/80", "12/31/99", "", "", "*", ""});
     testcon::keys({' '});   // nothing has "*" in it
-    EXPECT_EQ(selectfiles(ListChoice::ask), 1);
+    EXPECT_EQ(selectfiles(choices.selection, ListChoice::ask), 1);
     const std::string out = text();
     const char* prompts[] = {
         "Enter file selection specs (one per line):\nFilespec: *.*\nFilespec: \n",
@@ -163,7 +163,7 @@ TEST_F(SelectTest, FaultyOptionLinesAreRefusedAndAskedAgain) {
         // The answers a faulty list was given before its fault are not used.
         for (const char* t : f.typed) lines({t});
         lines({"9"});
-        int result = selectfiles(ListChoice::ask);
+        int result = selectfiles(choices.selection, ListChoice::ask);
         std::string out = text();
         size_t message = out.find(std::string(f.message) + "\n");
         ASSERT_NE(message, std::string::npos) << line << "\n" << out;
@@ -171,8 +171,8 @@ TEST_F(SelectTest, FaultyOptionLinesAreRefusedAndAskedAgain) {
         EXPECT_NE(out.find("Enter list of desired options", message), std::string::npos) << line;
         EXPECT_EQ(result, 0) << line;
         EXPECT_EQ(selected(), allbut({7, 12})) << line;
-        EXPECT_EQ(selection.noptions, 1) << line;
-        EXPECT_EQ(selection.options[0], 9) << line;
+        EXPECT_EQ(choices.selection.noptions, 1) << line;
+        EXPECT_EQ(choices.selection.options[0], 9) << line;
     }
 }
 
@@ -187,29 +187,34 @@ TEST_F(SelectTest, EscAndSeparatorsEndTheCommand) {
         {{"6", "1/1/90"}, "*** Command aborted ***"},
         {{"7"}, "*** Command aborted ***"},
         {{"11", "word"}, "*** Command aborted ***"},
+        // Values already given when a later question is given up.
+        {{"1,3", "*.*", ""}, "*** Command aborted ***"},
+        {{"11,1", "word", ""}, "*** Command aborted ***"},
     };
+    // Nothing is left of the abandoned values: the heap holds what it did.
+    host::set_memory_budget(1 << 30);
     for (const End& e : ends) {
         testcon::start(0);
         for (const char* t : e.typed) lines({t});
         testcon::keys({KEY_ESC});
-        EXPECT_EQ(selectfiles(ListChoice::ask), 1);
+        const int32_t before = memleft();
+        EXPECT_EQ(selectfiles(choices.selection, ListChoice::ask), 1);
+        EXPECT_EQ(memleft(), before) << e.typed.size();
         EXPECT_NE(testcon::take_text().find(e.shown), std::string::npos);
         EXPECT_EQ(testcon::pending(), 0u);
-        // Nothing is left of the abandoned values.
-        EXPECT_EQ(criteria.specs, nullptr);
-        EXPECT_EQ(criteria.search, nullptr);
     }
+    host::set_memory_budget(-1);
     // "What?" first discards what was typed ahead, then waits for a key.
     testcon::start(0);
     lines({" , ,"});
-    EXPECT_THROW(selectfiles(ListChoice::ask), testcon::OutOfKeys);
+    EXPECT_THROW(selectfiles(choices.selection, ListChoice::ask), testcon::OutOfKeys);
     EXPECT_NE(testcon::take_text().find("What? - hit any key"), std::string::npos);
 }
 
 TEST_F(SelectTest, EmptyAndMalformedAnswersAreAskedAgain) {
     lines({"1,3,6,7,11", "", "*.TXT", "", "", "BACKUP1", "", "13/45/89", "1/1", "1/1/90", "12/31/91", "abc", "10",
            "", "", "readme", ""});
-    ASSERT_EQ(selectfiles(ListChoice::ask), 0);
+    ASSERT_EQ(selectfiles(choices.selection, ListChoice::ask), 0);
     EXPECT_EQ(selected(), std::vector<int>{14});
     EXPECT_EQ(testcon::bells(), 3);
     std::string out = text();
@@ -225,23 +230,23 @@ TEST_F(SelectTest, EmptyAndMalformedAnswersAreAskedAgain) {
 }
 
 TEST_F(SelectTest, AReusedListAsksOnlyItsOwnQuestions) {
-    selection.options[0] = 1;
-    selection.noptions = 1;
+    choices.selection.options[0] = 1;
+    choices.selection.noptions = 1;
     lines({"*.ZOO", ""});
-    ASSERT_EQ(selectfiles(ListChoice::reuse), 0);
+    ASSERT_EQ(selectfiles(choices.selection, ListChoice::reuse), 0);
     EXPECT_EQ(selected(), std::vector<int>{11});
     EXPECT_EQ(testcon::take_text().find("Available selection options"), std::string::npos);
 
-    selection.options[0] = 11;
+    choices.selection.options[0] = 11;
     lines({"chess", ""});
-    ASSERT_EQ(selectfiles(ListChoice::reuse), 0);
+    ASSERT_EQ(selectfiles(choices.selection, ListChoice::reuse), 0);
     EXPECT_EQ(selected(), std::vector<int>{10});
 
     // A reused list that turns out faulty ends the command.
-    selection.options[0] = 0;
-    selection.options[1] = 0;
-    selection.noptions = 2;
-    EXPECT_EQ(selectfiles(ListChoice::reuse), 1);
+    choices.selection.options[0] = 0;
+    choices.selection.options[1] = 0;
+    choices.selection.noptions = 2;
+    EXPECT_EQ(selectfiles(choices.selection, ListChoice::reuse), 1);
     EXPECT_NE(testcon::take_text().find("Duplicate selection option 0"), std::string::npos);
 }
 

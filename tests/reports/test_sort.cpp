@@ -88,14 +88,14 @@ protected:
     }
     // Sorts the whole file table by the given keys.
     std::vector<int> sortedby(std::initializer_list<int> keys) {
-        sortkeys.count = 0;
+        choices.keys.count = 0;
         for (int k : keys) {
-            sortkeys.keys[sortkeys.count] = static_cast<uint16_t>(std::abs(k));
-            sortkeys.directions[sortkeys.count++] = static_cast<int16_t>(k < 0 ? -1 : 1);
+            choices.keys.keys[choices.keys.count] = static_cast<uint16_t>(std::abs(k));
+            choices.keys.directions[choices.keys.count++] = static_cast<int16_t>(k < 0 ? -1 : 1);
         }
-        selection.nsel = cat.nf;
+        choices.selection.nsel = cat.nf;
         for (uint16_t i = 0; i < cat.nf; ++i) cat.sel[i] = i;
-        EXPECT_EQ(sortfiles(ListChoice::reuse), 0);
+        EXPECT_EQ(sortfiles(choices, ListChoice::reuse), 0);
         return selected();
     }
     static std::vector<std::string> names(const std::vector<int>& order) {
@@ -168,12 +168,12 @@ TEST_F(SortTest, KeysOrderAsTheirFieldsDo) {
 }
 
 TEST_F(SortTest, FilesOnTheDiskBeingCheckedComeFirst) {
-    selection.checkdisk = 1;   // GAMES
+    choices.selection.checkdisk = 1;   // GAMES
     std::vector<int> order = sortedby({11, 1});
     for (int k = 0; k < 5; ++k) EXPECT_EQ(diskof(cat.files[order[k]]), 1) << k;
     // Two entries on the checked disk are equal at once: no later key.
     uint16_t a = 10, b = 11;
-    EXPECT_EQ(filecmp(sortkeys, selection.checkdisk, &a, &b), 0);
+    EXPECT_EQ(filecmp(choices.keys, choices.selection.checkdisk, &a, &b), 0);
 }
 
 TEST_F(SortTest, KeyChangeComparesThroughTheKeys) {
@@ -208,16 +208,16 @@ TEST_F(SortTest, TheOptionsScreenRefusesFaultyKeyLists) {
         lines({f.line});
         if (f.waits) testcon::keys({' '});
         lines({"-5"});
-        selection.nsel = cat.nf;
+        choices.selection.nsel = cat.nf;
         for (uint16_t i = 0; i < cat.nf; ++i) cat.sel[i] = i;
-        EXPECT_EQ(sortfiles(ListChoice::ask), 0) << f.line;
+        EXPECT_EQ(sortfiles(choices, ListChoice::ask), 0) << f.line;
         std::string out = text();
         size_t message = out.find(f.message);
         ASSERT_NE(message, std::string::npos) << f.line << "\n" << out;
         EXPECT_NE(out.find("Available sorting options", message), std::string::npos) << f.line;
-        EXPECT_EQ(sortkeys.count, 1) << f.line;
-        EXPECT_EQ(sortkeys.keys[0], KEY_SIZE) << f.line;
-        EXPECT_EQ(sortkeys.directions[0], -1) << f.line;
+        EXPECT_EQ(choices.keys.count, 1) << f.line;
+        EXPECT_EQ(choices.keys.keys[0], KEY_SIZE) << f.line;
+        EXPECT_EQ(choices.keys.directions[0], -1) << f.line;
         EXPECT_EQ(selected().front(), 10) << f.line;
         EXPECT_NE(out.find("Sorting...\n"), std::string::npos) << f.line;
     }
@@ -226,20 +226,20 @@ TEST_F(SortTest, TheOptionsScreenRefusesFaultyKeyLists) {
 TEST_F(SortTest, ReturnLeavesTheOrderAndEscEndsTheCommand) {
     select({5, 3, 1});
     lines({""});
-    EXPECT_EQ(sortfiles(ListChoice::ask), 0);
+    EXPECT_EQ(sortfiles(choices, ListChoice::ask), 0);
     EXPECT_EQ(selected(), (std::vector<int>{5, 3, 1}));
-    EXPECT_EQ(sortkeys.keys[0], KEY_NONE);
+    EXPECT_EQ(choices.keys.keys[0], KEY_NONE);
     EXPECT_EQ(text().find("Sorting..."), std::string::npos);
 
     testcon::type("5");
     testcon::keys({KEY_ESC});
-    EXPECT_EQ(sortfiles(ListChoice::ask), 1);
+    EXPECT_EQ(sortfiles(choices, ListChoice::ask), 1);
     EXPECT_EQ(selected(), (std::vector<int>{5, 3, 1}));
     EXPECT_NE(text().find("*** Command aborted ***"), std::string::npos);
 
     // A line of separators only: "What?", and the command ends.
     lines({", ,"});
-    EXPECT_THROW(sortfiles(ListChoice::ask), testcon::OutOfKeys);
+    EXPECT_THROW(sortfiles(choices, ListChoice::ask), testcon::OutOfKeys);
     EXPECT_NE(text().find("What? - hit any key"), std::string::npos);
 }
 
