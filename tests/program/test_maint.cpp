@@ -172,14 +172,13 @@ TEST_F(ThreeDisks, CommentsOfRemovedEntriesAreFreedAndOthersKept) {
 }
 
 struct RenameCase {
+    const char* what;
     const char* keys;
     int upcase;
     const char* expect_name;   // disk 0's name afterwards
     const char* expect_text;   // somewhere on the screen
 };
-void PrintTo(const RenameCase& c, std::ostream* os) {
-    *os << "keys " << caseprint::text(c.keys) << (c.upcase ? " upper case" : " as typed");
-}
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.what; }
 
 class Rename : public ThreeDisks, public ::testing::WithParamInterface<RenameCase> {};
 
@@ -195,12 +194,14 @@ TEST_P(Rename, FollowsTheCaseRuleAndRefusesConflicts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rename,
-    ::testing::Values(RenameCase{"one\rfirst\r", 1, "FIRST      ", "Name changed to FIRST       in database."},
-                      RenameCase{"ONE\rMixed\r", 0, "Mixed      ", "Name changed to Mixed       in database."},
-                      RenameCase{"one\r", 0, "ONE        ", "Not found in database"},
-                      RenameCase{"ONE\rONE\r", 1, "ONE        ", "That name already exists in the database"},
-                      RenameCase{"ONE\rtwo\r", 1, "ONE        ", "That name already exists in the database"},
-                      RenameCase{"ONE\r\x1b", 1, "ONE        ", "*** Command aborted ***"}));
+    ::testing::Values(
+        RenameCase{"one to first, upper case", "one\rfirst\r", 1, "FIRST      ", "Name changed to FIRST       in database."},
+        RenameCase{"ONE to Mixed, as typed", "ONE\rMixed\r", 0, "Mixed      ", "Name changed to Mixed       in database."},
+        RenameCase{"lower-case one, as typed, is not there", "one\r", 0, "ONE        ", "Not found in database"},
+        RenameCase{"ONE to its own name", "ONE\rONE\r", 1, "ONE        ", "That name already exists in the database"},
+        RenameCase{"ONE to the name of another disk", "ONE\rtwo\r", 1, "ONE        ",
+                   "That name already exists in the database"},
+        RenameCase{"ESC at the new name", "ONE\r\x1b", 1, "ONE        ", "*** Command aborted ***"}));
 
 TEST_F(ThreeDisks, ClearDefaultsToYesOnlyWhenSaved) {
     testcon::type("\r");
