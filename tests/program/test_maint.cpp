@@ -195,8 +195,10 @@ TEST_P(Rename, FollowsTheCaseRuleAndRefusesConflicts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rename,
     ::testing::Values(
-        RenameCase{"one to first, upper case", "one\rfirst\r", 1, "FIRST      ", "Name changed to FIRST       in database."},
-        RenameCase{"ONE to Mixed, as typed", "ONE\rMixed\r", 0, "Mixed      ", "Name changed to Mixed       in database."},
+        RenameCase{"one to first, upper case", "one\rfirst\r", 1, "FIRST      ",
+                   "Name changed to FIRST       in database."},
+        RenameCase{"ONE to Mixed, as typed", "ONE\rMixed\r", 0, "Mixed      ",
+                   "Name changed to Mixed       in database."},
         RenameCase{"lower-case one, as typed, is not there", "one\r", 0, "ONE        ", "Not found in database"},
         RenameCase{"ONE to its own name", "ONE\rONE\r", 1, "ONE        ", "That name already exists in the database"},
         RenameCase{"ONE to the name of another disk", "ONE\rtwo\r", 1, "ONE        ",
