@@ -117,6 +117,9 @@ void scrscroll(uint16_t n) {
 }
 
 void scrspaces(int16_t n, To to) {
+    // No spaces write nothing; a direct mode still scrolls at the end of the
+    // screen, which the cells below do.
+    if (n == 0 && (to == To::report || !directmode())) return;
     if (n >= 0) {
         if (to == To::report) {
             toreport(std::string(static_cast<size_t>(n), ' '));
