@@ -49,13 +49,14 @@ public:
         out.clear();
         const Node* d = find(dir);
         if (d == nullptr || d->kind != PackedEntry::Kind::directory) return false;
+        const DosClock clock;
         if (d != &nodes_[0]) {
-            out.push_back(entry(".", *d, 0));
-            out.push_back(entry("..", nodes_[d->parent], 0));
+            out.push_back(entry(clock, ".", *d, 0));
+            out.push_back(entry(clock, "..", nodes_[d->parent], 0));
         }
         const std::vector<std::string>& dos = d->listing->dos();
         size_t i = 0;
-        for (const auto& [name, index] : d->children) out.push_back(entry(dos[i++], nodes_[index], index));
+        for (const auto& [name, index] : d->children) out.push_back(entry(clock, dos[i++], nodes_[index], index));
         return true;
     }
 
@@ -119,10 +120,10 @@ private:
         return at;
     }
 
-    static DirEntry entry(const std::string& name, const Node& n, size_t index) {
+    static DirEntry entry(const DosClock& clock, const std::string& name, const Node& n, size_t index) {
         DirEntry e;
         e.name = name;
-        dos_datetime(n.mtime, e.date, e.time);
+        clock.stamp(n.mtime, e.date, e.time);
         switch (n.kind) {
             case PackedEntry::Kind::directory:
                 e.attr = ATTR_DIRECTORY;

@@ -107,27 +107,39 @@ namespace {
 // code once for each quarter hour met (zones change their offset only at
 // such moments) and then known at once: a scan asks for thousands of
 // stamps, most of them in a few quarter hours.
-long local_offset(time_t when) {
-    constexpr time_t kQuarter = 15 * 60;
-    static time_t cached_quarter = -1;
-    static long cached_offset = 0;
-    static bool cached_ok = false;
-    static std::string cached_zone;
-    // A zone set anew (TZ changed) forgets what was known.
+struct OffsetCache {
+    time_t quarter = -1;
+    long offset = 0;
+    bool ok = false;
+    std::string zone;
+};
+OffsetCache& offsets() {
+    static OffsetCache cache;
+    return cache;
+}
+
+// A zone set anew (TZ changed) forgets what was known.
+void notice_zone() {
+    OffsetCache& c = offsets();
     const char* tz = std::getenv("TZ");
     std::string_view zone = tz ? tz : "\n";
-    if (zone != cached_zone) {
-        cached_zone = zone;
-        cached_quarter = -1;
+    if (zone != c.zone) {
+        c.zone = zone;
+        c.quarter = -1;
     }
+}
+
+long local_offset(time_t when) {
+    constexpr time_t kQuarter = 15 * 60;
+    OffsetCache& c = offsets();
     time_t quarter = when - ((when % kQuarter) + kQuarter) % kQuarter;
-    if (quarter != cached_quarter) {
+    if (quarter != c.quarter) {
         struct tm t {};
-        cached_ok = localtime_r(&when, &t) != nullptr;
-        cached_offset = cached_ok ? t.tm_gmtoff : 0;
-        cached_quarter = quarter;
+        c.ok = localtime_r(&when, &t) != nullptr;
+        c.offset = c.ok ? t.tm_gmtoff : 0;
+        c.quarter = quarter;
     }
-    return cached_ok ? cached_offset : LONG_MIN;
+    return c.ok ? c.offset : LONG_MIN;
 }
 
 // The civil date of a day count from 1970-01-01 (Howard Hinnant's method).
@@ -145,7 +157,11 @@ void civil_from_days(int64_t z, int& year, unsigned& month, unsigned& day) {
 
 }  // namespace
 
-void dos_datetime(time_t when, uint16_t& date, uint16_t& time) {
+DosClock::DosClock() { notice_zone(); }
+
+void dos_datetime(time_t when, uint16_t& date, uint16_t& time) { DosClock().stamp(when, date, time); }
+
+void DosClock::stamp(time_t when, uint16_t& date, uint16_t& time) const {
     long offset = local_offset(when);
     int year = 0;
     unsigned month = 1, day = 1;

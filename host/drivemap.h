@@ -37,8 +37,16 @@ MappedDrive* mapped_drive(char letter);
 // counts rounded down to a cluster and never exceed 4,294,967,295.
 FreeSpace space_figures(uint64_t total, uint64_t free);
 
-// A host time stamp as DOS packed date and time in local time, clamped to
-// 1 January 1980 00:00:00 .. 31 December 2107 23:59:58.
+// Host time stamps as DOS packed dates and times in local time, clamped to
+// 1 January 1980 00:00:00 .. 31 December 2107 23:59:58. The zone (TZ) is
+// looked at once, when the clock is made: the thousands of stamps of one
+// directory listing need not each read the environment.
+class DosClock {
+public:
+    DosClock();
+    void stamp(time_t when, uint16_t& date, uint16_t& time) const;
+};
+// One stamp, with a clock of its own.
 void dos_datetime(time_t when, uint16_t& date, uint16_t& time);
 
 }  // namespace host

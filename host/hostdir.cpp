@@ -6,9 +6,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -51,9 +53,19 @@ char32_t next_code_point(const std::string& s, size_t& i) {
     return cp;
 }
 
-bool refused_in_name(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == ' ' || std::strchr("\"*+,/:;<=>?[\\]|", c) != nullptr;
+// What DOS refuses in a name: control bytes, the blank and the characters
+// that mean something in a path or a pattern. A table: every character of
+// every name of a tree is looked up.
+constexpr std::array<bool, 256> refused_table() {
+    std::array<bool, 256> refused{};
+    for (int c = 0; c < 0x20; ++c) refused[c] = true;
+    refused[0x7F] = true;
+    for (unsigned char c : std::string_view(" \"*+,/:;<=>?[\\]|")) refused[c] = true;
+    return refused;
 }
+constexpr std::array<bool, 256> REFUSED = refused_table();
+
+bool refused_in_name(unsigned char c) { return REFUSED[c]; }
 
 // A host name part as DOS shows it: code page 437, upper case as DOS makes
 // it, "_" for what a name may not hold. `whole` says whether every
@@ -115,11 +127,11 @@ bool find_host_name(const std::string& dir, const std::string& want, DirCache* c
     return listing && listing->find(want, out);
 }
 
-DirEntry entry_from(const std::string& name, const struct stat& st, uint8_t attr) {
+DirEntry entry_from(const DosClock& clock, const std::string& name, const struct stat& st, uint8_t attr) {
     DirEntry e;
     e.name = name;
     e.attr = attr;
-    dos_datetime(st.st_mtime, e.date, e.time);
+    clock.stamp(st.st_mtime, e.date, e.time);
     if (attr == ATTR_ARCHIVE || attr == (ATTR_ARCHIVE | ATTR_READONLY))
         e.size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     return e;
@@ -264,16 +276,17 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
         return false;
     }
     std::unique_ptr<HostListing> listing = read_listing(d);
+    const DosClock clock;
     if (!parts.empty()) {
         // A subdirectory answers with "." and ".." first, as on a FAT disk;
         // the parent was listed just before, as a walk goes.
-        out.push_back(entry_from(".", st, ATTR_DIRECTORY));
+        out.push_back(entry_from(clock, ".", st, ATTR_DIRECTORY));
         size_t cut = path.rfind('/');
         const struct stat* known = cut == std::string::npos ? nullptr : cache_.listed(path.substr(0, cut));
         if (!known && cut != std::string::npos) known = cache_.listed(path.substr(0, cut + 1));
         struct stat parent;
-        if (known) out.push_back(entry_from("..", *known, ATTR_DIRECTORY));
-        else if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from("..", parent, ATTR_DIRECTORY));
+        if (known) out.push_back(entry_from(clock, "..", *known, ATTR_DIRECTORY));
+        else if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from(clock, "..", parent, ATTR_DIRECTORY));
     }
     const bool root = geteuid() == 0;
     const std::vector<std::string>& names = listing->names();
@@ -295,7 +308,7 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
             attr = ATTR_ARCHIVE;
         }
         if (attr == ATTR_ARCHIVE && read_only_for_us(dfd, n, es, root)) attr |= ATTR_READONLY;
-        out.push_back(entry_from(listing->dos()[i], es, attr));
+        out.push_back(entry_from(clock, listing->dos()[i], es, attr));
         if (attr == ATTR_DIRECTORY) out.back().place = es.st_ino;
     }
     closedir(d);

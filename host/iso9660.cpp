@@ -48,7 +48,7 @@ std::string dos_name(const uint8_t* name, size_t n) {
 // A recording date (years since 1900, month, day, hour, minute, second,
 // offset from Greenwich in quarter hours) as DOS date and time in local
 // time. A date that is not one reads as the earliest DOS date.
-void record_datetime(const uint8_t* d, uint16_t& date, uint16_t& time) {
+void record_datetime(const DosClock& clock, const uint8_t* d, uint16_t& date, uint16_t& time) {
     auto offset = static_cast<int8_t>(d[6]);
     struct tm t {};
     t.tm_year = d[0];
@@ -60,7 +60,7 @@ void record_datetime(const uint8_t* d, uint16_t& date, uint16_t& time) {
     bool valid = d[1] >= 1 && d[1] <= 12 && d[2] >= 1 && d[2] <= 31 && d[3] < 24 && d[4] < 60 && d[5] < 60;
     time_t when = valid ? timegm(&t) : 0;
     if (offset >= -48 && offset <= 52) when -= static_cast<time_t>(offset) * 15 * 60;
-    dos_datetime(valid ? when : 0, date, time);
+    clock.stamp(valid ? when : 0, date, time);
 }
 
 }  // namespace
@@ -102,6 +102,7 @@ bool IsoVolume::read_dir(const Extent& dir, std::vector<Record>& out) const {
     bool any = false;
     bool pending = false;         // the last record said more extents follow
     std::string pending_raw;      // its recorded name, which the next extent repeats
+    const DosClock clock;
     for (uint32_t at = 0; at < length; at += kSector) {
         if (!src_->read(dir.offset + at, sector, sizeof sector)) break;  // unreadable: the search ends
         any = true;
@@ -127,7 +128,7 @@ bool IsoVolume::read_dir(const Extent& dir, std::vector<Record>& out) const {
                 rec.name = dos_name(r + 33, name_len);
                 rec.attr = static_cast<uint8_t>(ATTR_READONLY | (flags & kFlagHidden ? ATTR_HIDDEN : 0) |
                                                 (flags & kFlagDirectory ? ATTR_DIRECTORY : 0));
-                record_datetime(r + 18, rec.date, rec.time);
+                record_datetime(clock, r + 18, rec.date, rec.time);
                 rec.size = rec.attr & ATTR_DIRECTORY ? 0 : e.length;
                 rec.extents.push_back(e);
                 out.push_back(std::move(rec));
