@@ -145,8 +145,12 @@ bool read_only_for_us(int dirfd, const char* name, const struct stat& st, bool r
 }  // namespace
 
 std::string host_to_cp437(const std::string& host_name, bool* whole) {
-    std::string out;
     if (whole) *whole = true;
+    // Printable ASCII, nearly every name, is the same in both.
+    bool plain = true;
+    for (char c : host_name) plain = plain && c >= 0x20 && c < 0x7F;
+    if (plain) return host_name;
+    std::string out;
     for (size_t i = 0; i < host_name.size();) {
         int byte = cp437_from_unicode(next_code_point(host_name, i));
         if (byte < 0 && whole) *whole = false;
