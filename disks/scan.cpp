@@ -103,10 +103,13 @@ std::string fcbform(const std::string& text) {
     return out;
 }
 
-bool dosmatch(const std::string& pattern, const std::string& name) {
-    std::string p = fcbform(pattern), n = fcbform(name);
+// A name against a pattern in FCB form (fcbform of it, made once for a
+// whole directory); "*.*" is all '?' and matches every name at once.
+bool dosmatch(const std::string& fcbpattern, const std::string& name) {
+    if (fcbpattern.find_first_not_of('?') == std::string::npos) return true;
+    std::string n = fcbform(name);
     for (size_t i = 0; i < 11; ++i)
-        if (p[i] != '?' && p[i] != n[i]) return false;
+        if (fcbpattern[i] != '?' && fcbpattern[i] != n[i]) return false;
     return true;
 }
 
@@ -234,13 +237,14 @@ char* search(const char* spec, const SearchSpec& where, const std::vector<host::
     if (!found) return outofmemory();
     if (!subdirs && sink.shows() && !brkflag) listline(spec);
 
+    const std::string pattern = fcbform(where.pattern);
     std::string names;   // subdirectory mode: each name and its NUL
     const uint8_t wanted = static_cast<uint8_t>(mode) | 0x21;
     for (const host::DirEntry& entry : entries) {
         if (brkflag) break;
         if (entry.name.empty() || entry.name[0] == '.') continue;
         if ((entry.attr | 0x21) != wanted) continue;
-        if (!dosmatch(where.pattern, entry.name)) continue;
+        if (!dosmatch(pattern, entry.name)) continue;
         // Nothing is left of a name that begins with a line end: such an
         // entry cannot be named, and an empty name would end the name list.
         std::string name = cleanname(entry.name);
