@@ -76,8 +76,7 @@ void AnsiOut::glyphs(std::string_view run) {
     // Printable ASCII, most of any text, goes out as it stands, a stretch
     // at a time.
     for (size_t i = 0; i < run.size();) {
-        size_t j = i;
-        while (j < run.size() && static_cast<uint8_t>(run[j]) >= 0x20 && static_cast<uint8_t>(run[j]) < 0x7F) ++j;
+        size_t j = i + host::printable_run(run.data() + i, run.size() - i);
         bytes_.append(run.data() + i, j - i);
         if (j < run.size()) host::append_glyph(bytes_, static_cast<uint8_t>(run[j++]));
         i = j;

@@ -2,6 +2,7 @@
 // catalogue holds, and the terminal's UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace host {
 uint32_t cp437_glyph(uint8_t c);
 // Appends that glyph to out as UTF-8.
 void append_glyph(std::string& out, uint8_t c);
+// How many of the n bytes at `text` are printable ASCII (20h-7Eh) before
+// the first that is not: bytes that are the same in code page 437 and in
+// UTF-8 and go out as they are.
+size_t printable_run(const char* text, size_t n);
 // The byte whose glyph is the code point: printable ASCII as itself, the
 // rest looked up among 80h-FFh. -1 when code page 437 has no such glyph.
 int cp437_from_unicode(uint32_t code);

@@ -134,10 +134,8 @@ void addutf8(std::string& out, const char* text, bool trim = false) {
     if (trim)
         while (n > 0 && text[n - 1] == ' ') --n;
     // Plain ASCII, nearly all of a name, goes over a run at a time.
-    auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
     for (size_t i = 0; i < n;) {
-        size_t run = i;
-        while (run < n && plain(text[run])) ++run;
+        size_t run = i + host::printable_run(text + i, n - i);
         out.append(text + i, run - i);
         if (run < n) host::append_glyph(out, static_cast<uint8_t>(text[run++]));
         i = run;

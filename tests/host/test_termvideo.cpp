@@ -60,6 +60,26 @@ TEST(Video, GlyphsOfCodePage437) {
     EXPECT_EQ(host::cp437_from_unicode(0x1B), -1);
 }
 
+// Every byte that is not printable ASCII ends the run, wherever it falls
+// in the eight bytes looked at together.
+TEST(Video, PrintableRunsEndAtTheFirstOtherByte) {
+    const std::string plain = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ~!0123456789";
+    EXPECT_EQ(host::printable_run(plain.data(), plain.size()), plain.size());
+    EXPECT_EQ(host::printable_run(plain.data(), 0), 0u);
+    for (int b : {0x00, 0x0A, 0x1B, 0x1F, 0x7F, 0x80, 0xC3, 0xFF}) {
+        for (size_t at : {size_t{0}, size_t{3}, size_t{7}, size_t{8}, size_t{13}, size_t{16}, size_t{22}}) {
+            std::string text = plain.substr(0, 24);
+            text[at] = static_cast<char>(b);
+            EXPECT_EQ(host::printable_run(text.data(), text.size()), at) << "byte " << b << " at " << at;
+        }
+    }
+    // The edges of the printable range belong to it.
+    const std::string edges(16, ' ');
+    EXPECT_EQ(host::printable_run(edges.data(), edges.size()), 16u);
+    const std::string tildes(11, '~');
+    EXPECT_EQ(host::printable_run(tildes.data(), tildes.size()), 11u);
+}
+
 TEST(Video, RepaintSendsOnlyWhatChanged) {
     host::TextBuffer video;
     video.mode = 2;
