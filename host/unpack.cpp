@@ -1,12 +1,11 @@
 #include "host/unpack.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+
+#include "host/libarchive.h"
 
 namespace host {
 
@@ -17,6 +16,9 @@ namespace {
 constexpr uint64_t kInMemory = 32ull << 20;
 // Entries of one archive: far more than a catalogue can hold.
 constexpr size_t kMaxEntries = 1u << 20;
+
+// libarchive itself, which unpack() has found before anything here runs.
+const LibArchive& loaded() { return *libarchive(); }
 
 // libarchive reads the source through these, in large pieces.
 struct SourceReader {
@@ -31,7 +33,7 @@ la_ssize_t read_piece(struct archive* a, void* data, const void** out) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(left, r->buffer.size()));
     if (n == 0) return 0;
     if (!r->src.read(r->pos, r->buffer.data(), n)) {
-        archive_set_error(a, EIO, "read error");
+        loaded().archive_set_error(a, EIO, "read error");
         return -1;
     }
     r->pos += n;
@@ -58,7 +60,7 @@ la_int64_t skip_over(struct archive*, void* data, la_int64_t request) {
 }
 
 struct ArchiveFree {
-    void operator()(struct archive* a) const { archive_read_free(a); }
+    void operator()(struct archive* a) const { loaded().archive_read_free(a); }
 };
 using ArchivePtr = std::unique_ptr<struct archive, ArchiveFree>;
 
@@ -66,15 +68,16 @@ using ArchivePtr = std::unique_ptr<struct archive, ArchiveFree>;
 // libraries it links: none of them may hand the bytes to another program.
 // With `raw_only`, what the filters give is taken as one file.
 ArchivePtr new_reader(bool raw_only) {
-    ArchivePtr a(archive_read_new());
+    const LibArchive& lib = loaded();
+    ArchivePtr a(lib.archive_read_new());
     if (!a) return a;
-    for (auto filter : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
-                        archive_read_support_filter_xz, archive_read_support_filter_zstd})
+    for (auto filter : {lib.archive_read_support_filter_gzip, lib.archive_read_support_filter_bzip2,
+                        lib.archive_read_support_filter_xz, lib.archive_read_support_filter_zstd})
         if (filter(a.get()) != ARCHIVE_OK) return nullptr;
-    if (raw_only) return archive_read_support_format_raw(a.get()) == ARCHIVE_OK ? std::move(a) : nullptr;
-    for (auto format : {archive_read_support_format_zip, archive_read_support_format_7zip,
-                        archive_read_support_format_rar, archive_read_support_format_rar5,
-                        archive_read_support_format_tar, archive_read_support_format_raw})
+    if (raw_only) return lib.archive_read_support_format_raw(a.get()) == ARCHIVE_OK ? std::move(a) : nullptr;
+    for (auto format : {lib.archive_read_support_format_zip, lib.archive_read_support_format_7zip,
+                        lib.archive_read_support_format_rar, lib.archive_read_support_format_rar5,
+                        lib.archive_read_support_format_tar, lib.archive_read_support_format_raw})
         if (format(a.get()) != ARCHIVE_OK) return nullptr;
     return a;
 }
@@ -152,6 +155,7 @@ bool looks_packed(ByteSource& src) {
 namespace {
 
 Unpacked unpack_as(ByteSource& src, bool raw_only) {
+    const LibArchive& lib = loaded();
     Unpacked out;
     const uint64_t limit = unpack_limit();
     auto fail = [&out](std::string why) {
@@ -163,35 +167,35 @@ Unpacked unpack_as(ByteSource& src, bool raw_only) {
     ArchivePtr a = new_reader(raw_only);
     if (!a) return fail("cannot be unpacked here (no decoder)");
     SourceReader reader{src};
-    archive_read_set_read_callback(a.get(), read_piece);
-    archive_read_set_seek_callback(a.get(), seek_to);
-    archive_read_set_skip_callback(a.get(), skip_over);
-    archive_read_set_callback_data(a.get(), &reader);
-    if (archive_read_open1(a.get()) != ARCHIVE_OK) return fail("a damaged archive or compressed file");
+    lib.archive_read_set_read_callback(a.get(), read_piece);
+    lib.archive_read_set_seek_callback(a.get(), seek_to);
+    lib.archive_read_set_skip_callback(a.get(), skip_over);
+    lib.archive_read_set_callback_data(a.get(), &reader);
+    if (lib.archive_read_open1(a.get()) != ARCHIVE_OK) return fail("a damaged archive or compressed file");
     auto store = std::make_shared<SpillStore>(kInMemory);
     std::vector<char> buffer(1u << 16);
     std::map<std::vector<std::string>, size_t> files;   // path -> entry, for hard links
     for (;;) {
         struct archive_entry* e = nullptr;
-        int rc = archive_read_next_header(a.get(), &e);
+        int rc = lib.archive_read_next_header(a.get(), &e);
         if (rc == ARCHIVE_EOF) break;
         if (rc < ARCHIVE_WARN) return fail("a damaged archive");
         if (out.entries.size() >= kMaxEntries) return fail("an archive of too many entries");
         // A file of no known kind packed by nothing is not ours to read.
-        if (archive_format(a.get()) == ARCHIVE_FORMAT_RAW) {
-            if (archive_filter_count(a.get()) < 2) return fail("not an archive or a compressed file");
+        if (lib.archive_format(a.get()) == ARCHIVE_FORMAT_RAW) {
+            if (lib.archive_filter_count(a.get()) < 2) return fail("not an archive or a compressed file");
             out.stream = true;
         }
         PackedEntry entry;
-        entry.parts = path_parts(archive_entry_pathname(e));
-        entry.mtime = archive_entry_mtime_is_set(e) ? archive_entry_mtime(e) : 0;
-        const mode_t type = archive_entry_filetype(e);
+        entry.parts = path_parts(lib.archive_entry_pathname(e));
+        entry.mtime = lib.archive_entry_mtime_is_set(e) ? lib.archive_entry_mtime(e) : 0;
+        const mode_t type = lib.archive_entry_filetype(e);
         const bool regular = out.stream || type == AE_IFREG;
         entry.kind = type == AE_IFDIR ? PackedEntry::Kind::directory
                      : regular        ? PackedEntry::Kind::file
                                       : PackedEntry::Kind::other;
         if (entry.parts.empty() && !out.stream) continue;
-        const char* linked = out.stream ? nullptr : archive_entry_hardlink(e);
+        const char* linked = out.stream ? nullptr : lib.archive_entry_hardlink(e);
         if (linked != nullptr && entry.kind == PackedEntry::Kind::file) {
             // A tar's second name for a file met before: that file's bytes.
             auto earlier = files.find(path_parts(linked));
@@ -205,13 +209,13 @@ Unpacked unpack_as(ByteSource& src, bool raw_only) {
             }
         } else if (entry.kind == PackedEntry::Kind::file) {
             entry.offset = store->size();
-            if (archive_entry_is_encrypted(e)) {
+            if (lib.archive_entry_is_encrypted(e)) {
                 entry.readable = false;
-                const la_int64_t claimed = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+                const la_int64_t claimed = lib.archive_entry_size_is_set(e) ? lib.archive_entry_size(e) : 0;
                 entry.size = claimed > 0 ? static_cast<uint64_t>(claimed) : 0;
             } else {
                 for (;;) {
-                    la_ssize_t got = archive_read_data(a.get(), buffer.data(), buffer.size());
+                    la_ssize_t got = lib.archive_read_data(a.get(), buffer.data(), buffer.size());
                     if (got == 0) break;
                     if (got < 0) return fail(out.stream ? "a damaged or cut-off compressed file" : "a damaged archive");
                     if (store->size() + static_cast<uint64_t>(got) > limit) return fail(too_big(limit));
@@ -227,13 +231,20 @@ Unpacked unpack_as(ByteSource& src, bool raw_only) {
     }
     // Zeros read as the end of an empty tar: a compressed file that holds
     // nothing an archive would is one file.
-    if (out.entries.empty() && !raw_only && archive_filter_count(a.get()) >= 2) return unpack_as(src, true);
+    if (out.entries.empty() && !raw_only && lib.archive_filter_count(a.get()) >= 2) return unpack_as(src, true);
     out.store = std::move(store);
     return out;
 }
 
 }  // namespace
 
-Unpacked unpack(ByteSource& src) { return unpack_as(src, false); }
+Unpacked unpack(ByteSource& src) {
+    if (libarchive() == nullptr) {
+        Unpacked none;
+        none.why = "cannot be unpacked here: libarchive (libarchive.so.13) is not installed";
+        return none;
+    }
+    return unpack_as(src, false);
+}
 
 }  // namespace host
