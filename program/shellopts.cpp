@@ -5,6 +5,7 @@
 // UTF-8, so no byte of a disk reaches the terminal as a control character.
 #include "program/shellopts.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -182,7 +183,8 @@ void two(char* p, unsigned v) {
     p[1] = static_cast<char>('0' + v % 10);
 }
 
-std::string isodate(uint16_t date) {
+// A DOS date as YYYY-MM-DD and a DOS time as HH:MM:SS onto `out`.
+void adddate(std::string& out, uint16_t date) {
     char text[10];
     unsigned year = 1980u + (date >> 9);
     two(text, year / 100);
@@ -190,16 +192,28 @@ std::string isodate(uint16_t date) {
     text[4] = text[7] = '-';
     two(text + 5, (date >> 5) & 15u);
     two(text + 8, date & 31u);
-    return std::string(text, sizeof text);
+    out.append(text, sizeof text);
 }
 
-std::string isotime(uint16_t time) {
+void addtime(std::string& out, uint16_t time) {
     char text[8];
     two(text, time >> 11);
     text[2] = text[5] = ':';
     two(text + 3, (time >> 5) & 63u);
     two(text + 6, (time & 31u) * 2);
-    return std::string(text, sizeof text);
+    out.append(text, sizeof text);
+}
+
+std::string isodate(uint16_t date) {
+    std::string text;
+    adddate(text, date);
+    return text;
+}
+
+std::string isotime(uint16_t time) {
+    std::string text;
+    addtime(text, time);
+    return text;
 }
 
 // Standard output through one large buffer: a catalogue is thousands of
@@ -211,6 +225,13 @@ public:
     void write(const std::string& text, const char* end = "\n") {
         buffer_ += text;
         buffer_ += end;
+        if (buffer_.size() >= (1u << 16)) flush();
+    }
+    // A line that `fill` appends straight to the buffer.
+    template <typename Fill>
+    void writeline(Fill fill) {
+        fill(buffer_);
+        buffer_ += '\n';
         if (buffer_.size() >= (1u << 16)) flush();
     }
     void flush() {
@@ -229,15 +250,16 @@ using Record = std::vector<std::pair<const char*, std::string>>;
 class Output {
 public:
     Output(Form form, bool many) : form_(form), many_(many) {}
-    // A record: `text` is the plain line; `fields` makes its fields (only
-    // the forms that have them ask), `numbers` names those that JSON gives
-    // as numbers.
-    template <typename Fields>
-    void put(const std::string& catalogue, const std::string& text, Fields fields,
-             std::initializer_list<const char*> numbers) {
+    // A record: `text` appends the plain line to a string; `fields` makes
+    // its fields (only the forms that have them ask), `numbers` names those
+    // that JSON gives as numbers.
+    template <typename Text, typename Fields>
+    void put(const std::string& catalogue, Text text, Fields fields, std::initializer_list<const char*> numbers) {
         if (form_ == Form::text) {
-            if (many_) standard_output.write(catalogue, ": ");
-            standard_output.write(text);
+            standard_output.writeline([&](std::string& line) {
+                if (many_) (line += catalogue) += ": ";
+                text(line);
+            });
             return;
         }
         const Record r = fields();
@@ -306,21 +328,26 @@ std::string archiveof(uint16_t index) {
 
 void putentry(Output& out, const std::string& catalogue, const SharedTexts& shared, uint16_t index) {
     const filerec& f = cat.files[index];
-    // The plain line, built in one piece: a search may write thousands.
-    std::string text;
-    text.reserve(96);
-    text += shared.disk(index);
-    text += ':';
-    text += shared.path(index);
-    addutf8(text, f.name);
-    if (f.ext[0] != '\0') {
-        text += '.';
-        addutf8(text, f.ext);
-    }
-    if (ismember(f)) (text += '[') += archiveof(index) + ']';
-    (text += ' ') += std::to_string(f.size);
-    (text += ' ') += isodate(f.date);
-    (text += ' ') += isotime(f.time);
+    // The plain line, written in one piece into the output: a search may
+    // write thousands.
+    auto text = [&](std::string& line) {
+        line += shared.disk(index);
+        line += ':';
+        line += shared.path(index);
+        addutf8(line, f.name);
+        if (f.ext[0] != '\0') {
+            line += '.';
+            addutf8(line, f.ext);
+        }
+        if (ismember(f)) (line += '[') += archiveof(index) + ']';
+        char digits[12];
+        line += ' ';
+        line.append(digits, std::to_chars(digits, digits + sizeof digits, f.size).ptr);
+        line += ' ';
+        adddate(line, f.date);
+        line += ' ';
+        addtime(line, f.time);
+    };
     out.put(catalogue, text,
             [&] {
                 return Record{{"catalogue", catalogue},
@@ -343,10 +370,10 @@ void putdisk(Output& out, const std::string& catalogue, uint16_t d, int32_t note
     const diskrec& disk = cat.disks[d];
     const char* comment = note < 0 ? nullptr : cat.files[note].comment;
     std::string name = utf8(disk.name, true);
-    std::string text = name + " " + std::to_string(disk.free) + " " + std::to_string(disk.total) + " " +
-                       std::to_string(disk.files) + " " + std::to_string(disk.subdirs) + " " + isodate(disk.indexed) +
-                       " " + std::string(1, disk.boot) + (comment ? " " + utf8(comment) : "");
-    out.put(catalogue, text,
+    const std::string text = name + " " + std::to_string(disk.free) + " " + std::to_string(disk.total) + " " +
+                             std::to_string(disk.files) + " " + std::to_string(disk.subdirs) + " " +
+                             isodate(disk.indexed) + " " + std::string(1, disk.boot) + (comment ? " " + utf8(comment) : "");
+    out.put(catalogue, [&text](std::string& line) { line += text; },
             [&] {
                 return Record{{"catalogue", catalogue},
                               {"disk", name},
