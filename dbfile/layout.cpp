@@ -168,31 +168,6 @@ Line rd_subdir(DbIn& in, uint16_t& disk, char* path) {
     return rd_line(in, path, MAXTEXT);
 }
 
-size_t rd_image(DbIn& in, filerec& f) {
-    uint8_t b[IMAGE_BYTES] = {};
-    size_t got = in.read(b, sizeof b);
-    std::memcpy(f.name, b, 9);
-    f.name[8] = '\0';
-    std::memcpy(f.ext, b + 9, 4);
-    f.ext[3] = '\0';
-    f.date = host::get16(b + 13);
-    f.time = host::get16(b + 15);
-    f.size = host::get32(b + 17);
-    f.disk = host::get16(b + 21);
-    f.dir = host::get16(b + 23);
-    return got;
-}
-
-Line rd_text(DbIn& in, bool& present, char* text) {
-    present = false;
-    text[0] = '\0';
-    int marker = in.getbyte();
-    if (marker < 0 || marker == 0xFF) return Line::eof;
-    if (marker == ' ') return Line::ok;
-    present = true;
-    return rd_line(in, text, MAXTEXT);
-}
-
 void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf) {
     out.put(MAGIC, std::strlen(MAGIC));
     out.putbyte('\n');

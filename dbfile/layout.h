@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/catalog.h"
+#include "host/bytes.h"
 #include "host/files.h"
 
 namespace dbf {
@@ -86,11 +87,33 @@ bool rd_disk(DbIn& in, diskrec& d);
 Line rd_subdir(DbIn& in, uint16_t& disk, char* path);
 // The 25-byte image of a file record into f, its texts left alone. Returns
 // the bytes read: whatever was read is in f (the rest zero), so a record
-// cut short can still be named.
-size_t rd_image(DbIn& in, filerec& f);
+// cut short can still be named. Inline, as rd_text: a catalogue is
+// thousands of them.
+inline size_t rd_image(DbIn& in, filerec& f) {
+    uint8_t b[IMAGE_BYTES] = {};
+    size_t got = in.read(b, sizeof b);
+    std::memcpy(f.name, b, 9);
+    f.name[8] = '\0';
+    std::memcpy(f.ext, b + 9, 4);
+    f.ext[3] = '\0';
+    f.date = host::get16(b + 13);
+    f.time = host::get16(b + 15);
+    f.size = host::get32(b + 17);
+    f.disk = host::get16(b + 21);
+    f.dir = host::get16(b + 23);
+    return got;
+}
 // A marker and, unless it is a blank, the text line that follows. present
 // tells whether a text followed. A marker byte FFh reads as the end.
-Line rd_text(DbIn& in, bool& present, char* text);
+inline Line rd_text(DbIn& in, bool& present, char* text) {
+    present = false;
+    text[0] = '\0';
+    int marker = in.getbyte();
+    if (marker < 0 || marker == 0xFF) return Line::eof;
+    if (marker == ' ') return Line::ok;
+    present = true;
+    return rd_line(in, text, MAXTEXT);
+}
 
 // Writing, in file order.
 void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf);
