@@ -27,6 +27,14 @@ public:
     DbIn(host::InFile& file, uint8_t* buffer, size_t size) : file_(file), buf_(buffer), size_(size) {}
     // Next byte, or -1 at the end of the file or on an I/O error.
     int getbyte() { return pos_ < len_ || refill() ? buf_[pos_++] : -1; }
+    // Takes the next byte when it is `byte`; false (and nothing taken) when
+    // it is another or there is none.
+    bool skipbyte(uint8_t byte) {
+        if (pos_ == len_ && !refill()) return false;
+        if (buf_[pos_] != byte) return false;
+        ++pos_;
+        return true;
+    }
     // Up to n bytes; the count read (short only at the end or on an error).
     size_t read(uint8_t* out, size_t n) {
         if (len_ - pos_ < n) return readacross(out, n);

@@ -65,14 +65,22 @@ bool file_ok(uint16_t index, const filerec& f) {
     return f.dir < cat.ns && (f.dir == 0 || cat.dirdisk[f.dir] == disk);
 }
 
-// Reads a comment or category into *slot; empty texts stay null.
-LoadStatus take_text(dbf::DbIn& in, char** slot) {
+// A text line after its marker (see take_text). Out of line: its buffer
+// would otherwise be set up again for every entry of the catalogue.
+[[gnu::noinline]] LoadStatus take_line(dbf::DbIn& in, char** slot) {
     char text[dbf::MAXTEXT + 1];
     bool present = false;
     if (dbf::rd_text(in, present, text) != dbf::Line::ok) return LoadStatus::readerror;
     if (!present || text[0] == '\0') return LoadStatus::ok;
     *slot = strsave(text);
     return *slot != nullptr ? LoadStatus::ok : LoadStatus::nomemory;
+}
+
+// Reads a comment or category into *slot; empty texts stay null. Most
+// entries have neither: their blank marker is taken here at once.
+LoadStatus take_text(dbf::DbIn& in, char** slot) {
+    if (in.skipbyte(' ')) return LoadStatus::ok;
+    return take_line(in, slot);
 }
 
 LoadStatus read_all(dbf::DbIn& in, LoadReport& r) {
