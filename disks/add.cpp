@@ -294,7 +294,8 @@ Step adddisk(AddMode mode, int& slot, bool prompt) {
 
 }  // namespace
 
-Added addunattended(char letter, const char* name, std::string& why, const AddProgress& progress) {
+Added addunattended(char letter, const std::function<std::string()>& name, std::string& why,
+                    const AddProgress& progress) {
     host::Drive* drive = host::drive(letter);
     host::FreeSpace space;
     if (drive == nullptr || drive->probe(space) != host::DriveState::ready) {
@@ -310,7 +311,7 @@ Added addunattended(char letter, const char* name, std::string& why, const AddPr
     char label[12];
     HeapText found(disklabel(spec));
     if (found) std::memcpy(label, found.get(), sizeof label);
-    else padname(name, label);
+    else padname(name().c_str(), label);
     const int same = finddisk(label);
     const uint16_t replaced = same < 0 ? NONE : static_cast<uint16_t>(same);
     DiskBuilder disk;

@@ -89,13 +89,16 @@ char* putlabel(const char* drive);
 // The add-disks command in one of its three modes.
 void diskadd(AddMode mode);
 // A disk added with nobody at the keyboard (from the shell): the one in
-// drive `letter`, named by its label or else `name`, recorded whole; a disk
+// drive `letter`, named by its label or else by what `name` gives (asked
+// once the drive has been read, so it can name the disk found), recorded
+// whole; a disk
 // of that name in the catalogue is replaced and its comments move over, as
 // A does. `why` says what stopped it: a drive not ready (and why), a full
 // table (nothing of the disk is kept), a disk not read whole. `progress`
 // hears how far the disk has come.
 enum class Added { added, replaced, notready, full, unreadable };
-Added addunattended(char letter, const char* name, std::string& why, const AddProgress& progress = {});
+Added addunattended(char letter, const std::function<std::string()>& name, std::string& why,
+                    const AddProgress& progress = {});
 
 // Main-menu commands of this subsystem.
 void labelcmd();    // L: label the disk in the first indexing drive

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -11,6 +12,10 @@ inline uint8_t upper(uint8_t c) { return static_cast<uint8_t>(upper(static_cast<
 // In place.
 inline void upcase(char* text) {
     for (char* p = text; *p != '\0'; ++p) *p = upper(*p);
+}
+inline std::string upper(std::string text) {
+    for (char& c : text) c = upper(c);
+    return text;
 }
 
 }  // namespace host

@@ -4,7 +4,9 @@
 // the drive is empty (not ready). The pattern is read when the changer
 // starts and again only when it has fed every image it knows: then images
 // that appeared meanwhile with names after the last one done are fed in
-// turn, so an empty changer becomes ready when its first image appears.
+// turn, so an empty changer becomes ready when its first image appears. An
+// archive of several images feeds each of them before the next match, so
+// the changer itself has no next disk in its source to tell of.
 #pragma once
 
 #include <memory>
@@ -27,7 +29,6 @@ public:
     bool host_root(std::string& out) override { return !current().empty() && disk_->host_root(out); }
     bool read_failed() override { return disk_ && disk_->read_failed(); }
     std::string why_not_ready() override { return disk_ ? disk_->why_not_ready() : std::string(); }
-    std::string next_in_source() override { return {}; }   // the changer feeds them itself
     std::string disk_source() override { return disk_ ? disk_->disk_source() : std::string(); }
     // The image in the drive, or empty.
     std::string current();

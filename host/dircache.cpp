@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ascii.h"
 #include "host/hostdir.h"
 
 namespace host {
-
-namespace {
-
-std::string upper_ascii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
-
-}  // namespace
 
 HostListing::HostListing(std::vector<std::string> names) : names_(std::move(names)), dos_(dos_names(names_)) {}
 
@@ -28,14 +19,14 @@ bool HostListing::find(const std::string& want, std::string& out) const {
         by_upper_.reserve(names_.size());
         by_dos_.reserve(names_.size());
         for (size_t i = 0; i < names_.size(); ++i) {
-            by_upper_.try_emplace(upper_ascii(names_[i]), i);
+            by_upper_.try_emplace(upper(names_[i]), i);
             by_dos_.emplace(dos_[i], i);
         }
         indexed_ = true;
     }
     // DOS names hold no lower-case ASCII letter, so the upper-cased name is
     // the only one a DOS name can equal without regard to case.
-    std::string key = upper_ascii(want);
+    std::string key = upper(want);
     for (const auto* index : {&by_upper_, &by_dos_}) {
         auto hit = index->find(key);
         if (hit != index->end()) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/ascii.h"
+
 namespace host {
 
 // A directory's place on its volume: where its entries start (a byte
@@ -71,11 +73,6 @@ private:
         from.place = next;
         from.chain.push_back(next.start);
         return true;
-    }
-    static std::string upper(std::string s) {
-        for (char& c : s)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        return s;
     }
     // The first n components, as names are matched: without regard to case.
     static std::string key(const std::vector<std::string>& parts, size_t n) {

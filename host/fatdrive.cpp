@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/clock.h"
+#include "host/fdio.h"
 
 namespace host {
 
@@ -24,14 +25,14 @@ public:
         if (wfd_ >= 0) close(wfd_);
     }
     uint64_t size() const override { return size_; }
-    bool read(uint64_t offset, void* buffer, size_t n) override { return transfer(fd_, offset, buffer, n, false); }
+    bool read(uint64_t offset, void* buffer, size_t n) override { return read_at(fd_, offset, buffer, n); }
     bool write(uint64_t offset, const void* data, size_t n) override {
         if (wfd_ < 0) {
             if (!writable()) return false;
             wfd_ = open(path_.c_str(), O_RDWR | O_CLOEXEC);
             if (wfd_ < 0) return false;
         }
-        return transfer(wfd_, offset, const_cast<void*>(data), n, true);
+        return write_at(wfd_, offset, data, n);
     }
     // Write-protected: a read-only image (whoever we are: root can write
     // through a missing write bit, DOS could not) or a read-only device.
@@ -49,19 +50,6 @@ public:
     bool sync() override { return wfd_ < 0 || fsync(wfd_) == 0; }
 
 private:
-    static bool transfer(int fd, uint64_t offset, void* buffer, size_t n, bool out) {
-        auto* p = static_cast<char*>(buffer);
-        while (n > 0) {
-            ssize_t got = out ? pwrite(fd, p, n, static_cast<off_t>(offset)) : pread(fd, p, n, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            p += got;
-            n -= static_cast<size_t>(got);
-            offset += static_cast<uint64_t>(got);
-        }
-        return true;
-    }
-
     std::string path_;
     int fd_;
     int wfd_ = -1;

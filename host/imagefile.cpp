@@ -14,6 +14,7 @@
 #include "host/rawcd.h"
 #include "host/spillstore.h"
 #include "host/unpack.h"
+#include "host/windowsource.h"
 
 namespace host {
 
@@ -81,6 +82,10 @@ void member_suffix(const std::string& path, std::string& file, std::string& memb
 }
 
 OpenedImage volume_in(std::shared_ptr<ByteSource> disk, int partition, const std::string& member, int nesting);
+// What an image that is no archive holds: a CD-ROM, a FAT volume (in an
+// ImageDisk file too), or the partition `partition` (-1: the first, when
+// the disk is neither of the others).
+OpenedImage image_in(std::shared_ptr<ByteSource> disk, int partition);
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string path;
@@ -96,7 +101,7 @@ OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& 
     Unpacked u = unpack(packed);
     if (!u.store) return none(u.why);
     std::shared_ptr<ByteSource> store = u.store;
-    if (u.stream) return volume_in(slice_source(store, 0, store->size()), partition, member, nesting + 1);
+    if (u.stream) return volume_in(window_source(store, 0, store->size()), partition, member, nesting + 1);
     std::vector<const PackedEntry*> files;
     for (const PackedEntry& e : u.entries)
         if (e.kind == PackedEntry::Kind::file) files.push_back(&e);
@@ -108,9 +113,9 @@ OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& 
     for (const PackedEntry* f : files) {
         // An archive in the archive is a file of its tree, which the
         // readers list as on any disk.
-        std::shared_ptr<ByteSource> bytes = slice_source(store, f->offset, f->size);
+        std::shared_ptr<ByteSource> bytes = window_source(store, f->offset, f->size);
         if (!f->readable || looks_packed(*bytes)) break;
-        OpenedImage found = volume_in(bytes, -1, {}, nesting + 1);
+        OpenedImage found = image_in(bytes, -1);
         if (!found.volume) break;
         images.push_back(joined(f->parts));
         if (!chosen_file && (member.empty() || same_name_nocase(images.back(), member))) {
@@ -120,8 +125,7 @@ OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& 
     }
     if (!files.empty() && images.size() == files.size()) {
         if (!chosen_file) return none("the archive holds no disk image named " + member);
-        if (partition >= 0)
-            chosen = volume_in(slice_source(store, chosen_file->offset, chosen_file->size), partition, {}, nesting + 1);
+        if (partition >= 0) chosen = image_in(window_source(store, chosen_file->offset, chosen_file->size), partition);
         auto at = std::find(images.begin(), images.end(), joined(chosen_file->parts));
         if (images.size() > 1) chosen.this_image = *at;
         if (at + 1 != images.end()) chosen.next_image = *(at + 1);
@@ -133,9 +137,20 @@ OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& 
     return tree;
 }
 
-OpenedImage volume_in(std::shared_ptr<ByteSource> disk, int partition, const std::string& member, int nesting) {
-    if (looks_packed(*disk)) return packed_volume(*disk, partition, member, nesting);
+// What `disk` holds, when it is already known whether it is packed.
+OpenedImage volume_in(std::shared_ptr<ByteSource> disk, bool packed, int partition, const std::string& member,
+                      int nesting) {
+    if (packed) return packed_volume(*disk, partition, member, nesting);
     if (!member.empty()) return none("not an archive");
+    return image_in(std::move(disk), partition);
+}
+
+OpenedImage volume_in(std::shared_ptr<ByteSource> disk, int partition, const std::string& member, int nesting) {
+    const bool packed = looks_packed(*disk);
+    return volume_in(std::move(disk), packed, partition, member, nesting);
+}
+
+OpenedImage image_in(std::shared_ptr<ByteSource> disk, int partition) {
     if (is_imd(*disk)) {
         disk = imd_source(*disk);
         if (!disk) return none("a damaged ImageDisk image");
@@ -167,7 +182,7 @@ OpenedImage find_volume(const std::string& path) {
     std::shared_ptr<ByteSource> disk = device_source(file, &why);
     if (!disk) return none(why);
     const bool packed = looks_packed(*disk);
-    OpenedImage found = volume_in(disk, partition, member, 0);
+    OpenedImage found = volume_in(disk, packed, partition, member, 0);
     for (std::string* image : {&found.this_image, &found.next_image})
         if (!image->empty()) *image = file + ":" + *image;
     if (packed && found.volume && file_stamp(file, found.packed_stamp)) found.packed_file = file;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/windowsource.h"
+
 namespace host {
 
 namespace {
@@ -67,26 +69,6 @@ bool read_chain(ByteSource& disk, const Partition& ext, std::vector<Partition>& 
     return false;
 }
 
-class WindowSource : public ByteSource {
-public:
-    WindowSource(std::shared_ptr<ByteSource> disk, uint64_t offset, uint64_t size)
-        : disk_(std::move(disk)), offset_(offset), size_(size) {}
-    uint64_t size() const override { return size_; }
-    bool read(uint64_t offset, void* buffer, size_t n) override {
-        return inside(offset, n) && disk_->read(offset_ + offset, buffer, n);
-    }
-    bool write(uint64_t offset, const void* data, size_t n) override {
-        return inside(offset, n) && disk_->write(offset_ + offset, data, n);
-    }
-    bool writable() const override { return disk_->writable(); }
-    bool sync() override { return disk_->sync(); }
-
-private:
-    bool inside(uint64_t offset, size_t n) const { return offset <= size_ && n <= size_ - offset; }
-    std::shared_ptr<ByteSource> disk_;
-    uint64_t offset_, size_;
-};
-
 }  // namespace
 
 PartitionTable dos_partitions(ByteSource& disk, std::vector<Partition>& out) {
@@ -122,7 +104,7 @@ PartitionTable dos_partitions(ByteSource& disk, std::vector<Partition>& out) {
 }
 
 std::shared_ptr<ByteSource> partition_source(std::shared_ptr<ByteSource> disk, const Partition& part) {
-    return std::make_shared<WindowSource>(std::move(disk), part.first * kSector, part.sectors * kSector);
+    return window_source(std::move(disk), part.first * kSector, part.sectors * kSector);
 }
 
 }  // namespace host

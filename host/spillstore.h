@@ -42,7 +42,4 @@ private:
     int fd_ = -1;         // once spilled
 };
 
-// The bytes [offset, offset + length) of `inner` as a source of their own.
-std::shared_ptr<ByteSource> slice_source(std::shared_ptr<ByteSource> inner, uint64_t offset, uint64_t length);
-
 }  // namespace host

@@ -105,11 +105,6 @@ std::string too_big(uint64_t limit) {
     return "unpacks to more than " + std::to_string(limit >> 20) + " MiB (the limit DKMUNPACK_LIMIT sets)";
 }
 
-bool magic_at(ByteSource& src, uint64_t offset, const char* magic, size_t n) {
-    char head[8];
-    return src.size() >= offset + n && src.read(offset, head, n) && std::memcmp(head, magic, n) == 0;
-}
-
 }  // namespace
 
 uint64_t unpack_limit() {
@@ -147,8 +142,12 @@ bool looks_packed(ByteSource& src) {
         {0, "Rar!\x1a\x07", 6},                  // RAR
         {257, "ustar", 5},                       // tar
     };
+    // One read of the first bytes, which hold every kind's mark.
+    char head[262];
+    const size_t have = static_cast<size_t>(std::min<uint64_t>(src.size(), sizeof head));
+    if (have == 0 || !src.read(0, head, have)) return false;
     for (const auto& k : kinds)
-        if (magic_at(src, k.offset, k.magic, k.n)) return true;
+        if (k.offset + k.n <= have && std::memcmp(head + k.offset, k.magic, k.n) == 0) return true;
     return false;
 }
 

@@ -97,18 +97,13 @@ bool asked(int argc, char** argv) {
     return false;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = host::upper(c);
-    return s;
-}
-
 // A file spec as the selection's option 1 takes it, with a directory
 // pattern before it when it has one ("\GAMES\*.EXE").
 struct Spec {
     std::string dir;                 // empty: any directory
     char name[9] = {}, ext[4] = {};
     explicit Spec(const std::string& typed) {
-        std::string spec = upper(typed);
+        std::string spec = host::upper(typed);
         size_t cut = spec.find_last_of("\\/");
         if (cut != std::string::npos) {
             dir = spec.substr(0, cut);
@@ -122,7 +117,7 @@ struct Spec {
     bool matches(uint16_t index) const {
         const filerec& f = cat.files[index];
         if (!wildmatch(name, f.name) || !wildmatch(ext, f.ext)) return false;
-        return dir.empty() || wildmatch(dir.c_str(), upper(dirpath(owndir(index))).c_str());
+        return dir.empty() || wildmatch(dir.c_str(), host::upper(dirpath(owndir(index))).c_str());
     }
 };
 
@@ -150,13 +145,7 @@ std::string utf8(const char* text, bool trim = false) {
 }
 
 std::string csvfield(const std::string& s) {
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
+    return s.find_first_of(",\"\r\n") == std::string::npos ? s : inquotes(s);
 }
 
 std::string jsonstring(const std::string& s) {
@@ -424,7 +413,7 @@ std::string sourcename(std::string source) {
     // after the image.
     if (!host::file_exists(source) && base.find(':') != std::string::npos) base = base.substr(base.rfind(':') + 1);
     base = base.substr(0, base.rfind('.') == 0 ? std::string::npos : base.rfind('.'));
-    return upper(base).substr(0, DISKNAME_LEN);
+    return host::upper(base).substr(0, DISKNAME_LEN);
 }
 
 // The catalogue to add to, read as the configuration allows; false (after
@@ -508,13 +497,14 @@ int addsources(const Request& r) {
         for (size_t i = 0; i < sources.size(); ++i) {
             const std::string source = sources[i];   // a copy: the list may grow
             host::map_drive(SOURCE_DRIVE, source);
-            // One image of an archive of several is named after the image.
             host::Drive* drive = host::drive(SOURCE_DRIVE);
-            host::FreeSpace space;
-            std::string disk = drive->probe(space) == host::DriveState::ready ? drive->disk_source() : "";
-            if (disk.empty()) disk = source;
+            // One image of an archive of several is named after the image.
+            auto disk = [&] {
+                std::string image = drive->disk_source();
+                return image.empty() ? source : image;
+            };
             std::string why;
-            Added a = addunattended(SOURCE_DRIVE, sourcename(disk).c_str(), why, progress.disk(disk));
+            Added a = addunattended(SOURCE_DRIVE, [&] { return sourcename(disk()); }, why, progress.disk(source));
             progress.wipe();
             if (a == Added::added || a == Added::replaced) {
                 added = true;
@@ -525,7 +515,7 @@ int addsources(const Request& r) {
             }
             // A drive not ready says what its source is itself.
             if (a == Added::notready) std::fprintf(stderr, "diskomat: %s\n", printable(why).c_str());
-            else std::fprintf(stderr, "diskomat: %s: %s\n", printable(disk).c_str(), why.c_str());
+            else std::fprintf(stderr, "diskomat: %s: %s\n", printable(disk()).c_str(), why.c_str());
             if (a == Added::full) {
                 status = 1;
                 stop = true;
@@ -576,7 +566,7 @@ bool shelloptions(int argc, char** argv, int& status) {
     Output out(r.form, r.catalogues.size() > 1);
     const Spec spec(r.pattern);
     // "*WORD": the word anywhere in the text, as Z's search strings go.
-    const std::string word = "*" + upper(r.pattern);
+    const std::string word = "*" + host::upper(r.pattern);
     bool found = false, failed = false;
     for (const std::string& name : r.catalogues) {
         if (!readcatalogue(name)) {

@@ -82,6 +82,11 @@ int openreport(ReportTo to, Report& rep) {
     if (to == ReportTo::asked && !askdestination(rep.destination)) return 1;
     rep.headers = true;
     rep.quoteall = false;
+    // A printer, a disk file and an export are laid out as the settings
+    // say; the screen takes its own size below.
+    rep.pagelines = cfg.pagelines;
+    rep.lmargin = cfg.lmargin;
+    rep.width = cfg.prwidth;
     rep.to = rep.destination == Destination::screen ? To::screen : To::report;
     HeapText name;
     switch (rep.destination) {
@@ -175,7 +180,10 @@ std::string exptext(const Report& rep, const char* text, bool quoted) {
     if (!value.empty() && std::strchr("=+@\t\r", value[0]) != nullptr) value.insert(0, 1, '\'');
     quoted = quoted || rep.quoteall || value.find(rep.separator) != std::string::npos ||
              value.find('"') != std::string::npos;
-    if (!quoted) return value;
+    return quoted ? inquotes(value) : value;
+}
+
+std::string inquotes(const std::string& value) {
     std::string field = "\"";
     for (char c : value) {
         if (c == '"') field += '"';

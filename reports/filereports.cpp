@@ -118,9 +118,6 @@ void listfiles(ReportChoices& choices, ReportMode mode) {
     }
 
     Report rep;
-    rep.pagelines = cfg.pagelines;
-    rep.lmargin = cfg.lmargin;
-    rep.width = cfg.prwidth;
     bool screenonly = mode == ReportMode::find || mode == ReportMode::quickfind || mode == ReportMode::zippy;
     if (openreport(screenonly ? ReportTo::screen : ReportTo::asked, rep) != 0) return;
     int32_t blanks = askblanks(rep, choices.keys, mode);

@@ -153,9 +153,10 @@ private:
 
 // Where a report goes: the destination the user chooses, or the screen.
 enum class ReportTo { asked, screen };
-// Asks for (unless `to` is the screen) and opens the destination of `rep`
-// (its page length, margin and width set); a listing on the screen fits
-// the screen. 0: the report is ready; 1: the command ends.
+// Asks for (unless `to` is the screen) and opens the destination of `rep`,
+// laid out as the settings say (page length, margin, the printer's width);
+// a listing on the screen fits the screen. 0: the report is ready; 1: the
+// command ends.
 int openreport(ReportTo to, Report& rep);
 // 0 when `name` may be used for a new output file, 1 when not.
 int askoverwrite(const char* name);
@@ -166,6 +167,9 @@ void expfield(const Report& rep, const char* text);
 // holds the separator or a quote; a leading ' when it would start like a
 // spreadsheet formula.
 std::string exptext(const Report& rep, const char* text, bool quoted = false);
+// The text in double quotes, each quote in it doubled: how an export and
+// a CSV record quote a field.
+std::string inquotes(const std::string& value);
 
 // ---- listing --------------------------------------------------------------
 

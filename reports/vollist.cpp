@@ -199,11 +199,6 @@ void vollist(int quick) {
         if (yesno(Offer::no)) notes = disknotes();
     }
     Report rep;
-    rep.pagelines = cfg.pagelines;
-    rep.lmargin = cfg.lmargin;
-    // The screen's width is set by the destination; a printer, a disk file
-    // and an export take the printer's.
-    rep.width = cfg.prwidth;
     if (openreport(quick ? ReportTo::screen : ReportTo::asked, rep) != 0) return;
     Pages p;
     scrcursor(To::screen);
