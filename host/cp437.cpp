@@ -58,18 +58,24 @@ size_t printable_run(const char* text, size_t n) {
     return i;
 }
 
-void append_glyph(std::string& out, uint8_t c) {
+char* put_glyph(char* out, uint8_t c) {
     uint32_t u = cp437_glyph(c);
     if (u < 0x80) {
-        out += static_cast<char>(u);
+        *out++ = static_cast<char>(u);
     } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (u >> 6));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (u >> 12));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
     }
+    return out;
+}
+
+void append_glyph(std::string& out, uint8_t c) {
+    char glyph[3];
+    out.append(glyph, put_glyph(glyph, c));
 }
 
 int cp437_from_unicode(uint32_t code) {

@@ -12,6 +12,8 @@ namespace host {
 // control characters included (01h is the smiley, 7Fh the house; 00h shows
 // as a blank).
 uint32_t cp437_glyph(uint8_t c);
+// Writes that glyph as UTF-8 (one to three bytes) at `out`; the end.
+char* put_glyph(char* out, uint8_t c);
 // Appends that glyph to out as UTF-8.
 void append_glyph(std::string& out, uint8_t c);
 // How many of the n bytes at `text` are printable ASCII (20h-7Eh) before

@@ -1,0 +1,259 @@
+// The plain line of an entry is written straight into the output buffer:
+// a search over a shelf of catalogues writes hundreds of thousands of them,
+// and the line's texts (disk name, path) are made once per catalogue.
+#include "program/shelloutput.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "core/catalog.h"
+#include "host/cp437.h"
+#include "reports/entries.h"
+#include "reports/reports.h"
+
+namespace {
+
+// What the buffer holds before it goes out.
+constexpr size_t BUFFER_BYTES = 1u << 16;
+// The most bytes one code page 437 byte becomes in UTF-8.
+constexpr size_t UTF8_MOST = 3;
+// The most an entry's line holds besides its texts: separators, the
+// size's ten digits, the date and the time.
+constexpr size_t LINE_FIXED = 64;
+
+// The n bytes of `text` in code page 437 as UTF-8 at `out`; the end.
+// Plain ASCII, nearly all of a name, goes over a run at a time.
+char* pututf8(char* out, const char* text, size_t n) {
+    for (size_t i = 0; i < n;) {
+        const size_t run = host::printable_run(text + i, n - i);
+        std::memcpy(out, text + i, run);
+        out += run;
+        i += run;
+        if (i < n) out = host::put_glyph(out, static_cast<uint8_t>(text[i++]));
+    }
+    return out;
+}
+
+char* put(char* out, const std::string& text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Trailing blanks of a DOS name dropped.
+std::string utf8(const char* text, bool trim = false) {
+    if (text == nullptr) return "";
+    size_t n = std::strlen(text);
+    if (trim)
+        while (n > 0 && text[n - 1] == ' ') --n;
+    std::string out(n * UTF8_MOST, '\0');
+    out.resize(static_cast<size_t>(pututf8(out.data(), text, n) - out.data()));
+    return out;
+}
+
+// Two digits of `v` at `p` (a DOS field never needs more).
+void two(char* p, unsigned v) {
+    p[0] = static_cast<char>('0' + v / 10 % 10);
+    p[1] = static_cast<char>('0' + v % 10);
+}
+
+// A DOS date as YYYY-MM-DD and a DOS time as HH:MM:SS.
+constexpr size_t DATE_LEN = 10, TIME_LEN = 8;
+char* putdate(char* p, uint16_t date) {
+    const unsigned year = 1980u + (date >> 9);
+    two(p, year / 100);
+    two(p + 2, year % 100);
+    p[4] = p[7] = '-';
+    two(p + 5, (date >> 5) & 15u);
+    two(p + 8, date & 31u);
+    return p + DATE_LEN;
+}
+
+char* puttime(char* p, uint16_t time) {
+    two(p, time >> 11);
+    p[2] = p[5] = ':';
+    two(p + 3, (time >> 5) & 63u);
+    two(p + 6, (time & 31u) * 2);
+    return p + TIME_LEN;
+}
+
+std::string isodate(uint16_t date) {
+    char text[DATE_LEN];
+    return {text, putdate(text, date)};
+}
+
+std::string isotime(uint16_t time) {
+    char text[TIME_LEN];
+    return {text, puttime(text, time)};
+}
+
+std::string csvfield(const std::string& s) {
+    return s.find_first_of(",\"\r\n") == std::string::npos ? s : inquotes(s);
+}
+
+std::string jsonstring(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", b);
+            out += esc;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+// The archive a member is in, as NAME.EXT; empty for any other entry.
+std::string archiveof(uint16_t index) {
+    if (!ismember(cat.files[index])) return "";
+    const filerec& lib = cat.files[libfile(index)];
+    return utf8(lib.name) + "." + utf8(lib.ext);
+}
+
+}  // namespace
+
+ShellOutput::ShellOutput(Form form, bool many) : form_(form), many_(many), buffer_(BUFFER_BYTES) {}
+
+ShellOutput::~ShellOutput() { flush(); }
+
+void ShellOutput::catalogue(const std::string& shown) {
+    shown_ = shown;
+    // A directory's path as a line shows it: "\" for the root, else the
+    // directory and "\".
+    paths_.clear();
+    for (uint16_t d = 0; d < cat.ns; ++d) {
+        const char* dir = dirpath(d);
+        paths_.push_back(std::strcmp(dir, "Root") == 0 ? "\\" : utf8(dir) + "\\");
+    }
+    disks_.clear();
+    for (uint16_t v = 0; v < cat.nv; ++v) disks_.push_back(utf8(cat.disks[v].name, true));
+}
+
+void ShellOutput::entry(uint16_t index) {
+    const filerec& f = cat.files[index];
+    const uint16_t dir = owndir(index), v = diskof(f);
+    static const std::string root = "\\", none;
+    const std::string& path = dir < paths_.size() ? paths_[dir] : root;
+    const std::string& label = v < disks_.size() ? disks_[v] : none;
+    const size_t namelen = strnlen(f.name, sizeof f.name), extlen = strnlen(f.ext, sizeof f.ext);
+    if (form_ == Form::text) {
+        const std::string archive = archiveof(index);
+        char* p = room(shown_.size() + label.size() + path.size() + archive.size() +
+                       UTF8_MOST * (namelen + extlen) + LINE_FIXED);
+        if (many_) p = put(put(p, shown_), ": ");
+        p = put(p, label);
+        *p++ = ':';
+        p = pututf8(put(p, path), f.name, namelen);
+        if (extlen != 0) {
+            *p++ = '.';
+            p = pututf8(p, f.ext, extlen);
+        }
+        if (!archive.empty()) {
+            *p++ = '[';
+            p = put(p, archive);
+            *p++ = ']';
+        }
+        *p++ = ' ';
+        p = std::to_chars(p, p + 10, f.size).ptr;
+        *p++ = ' ';
+        p = putdate(p, f.date);
+        *p++ = ' ';
+        p = puttime(p, f.time);
+        *p++ = '\n';
+        done(p);
+        return;
+    }
+    record({{"catalogue", shown_},
+            {"disk", label},
+            {"path", path},
+            {"name", utf8(f.name)},
+            {"extension", utf8(f.ext)},
+            {"archive", archiveof(index)},
+            {"size", std::to_string(f.size)},
+            {"date", isodate(f.date)},
+            {"time", isotime(f.time)},
+            {"comment", utf8(f.comment)},
+            {"category", utf8(f.category)}},
+           {"size"});
+}
+
+void ShellOutput::disk(uint16_t d, int32_t note) {
+    const diskrec& rec = cat.disks[d];
+    const char* comment = note < 0 ? nullptr : cat.files[note].comment;
+    const std::string name = utf8(rec.name, true);
+    if (form_ == Form::text) {
+        line((many_ ? shown_ + ": " : "") + name + " " + std::to_string(rec.free) + " " +
+                 std::to_string(rec.total) + " " + std::to_string(rec.files) + " " +
+                 std::to_string(rec.subdirs) + " " + isodate(rec.indexed) + " " + std::string(1, rec.boot) +
+                 (comment ? " " + utf8(comment) : ""),
+             "\n");
+        return;
+    }
+    record({{"catalogue", shown_},
+            {"disk", name},
+            {"free", std::to_string(rec.free)},
+            {"total", std::to_string(rec.total)},
+            {"files", std::to_string(rec.files)},
+            {"subdirectories", std::to_string(rec.subdirs)},
+            {"indexed", isodate(rec.indexed)},
+            {"bootable", std::string(1, rec.boot)},
+            {"comment", utf8(comment)}},
+           {"free", "total", "files", "subdirectories"});
+}
+
+// A record's fields by name, in order; `numbers` names those that JSON
+// gives as numbers.
+void ShellOutput::record(const Record& r, std::initializer_list<const char*> numbers) {
+    std::string text;
+    if (form_ == Form::csv) {
+        if (!headed_) {
+            for (size_t i = 0; i < r.size(); ++i) (text += i ? "," : "") += r[i].first;
+            line(text, "\r\n");
+            headed_ = true;
+            text.clear();
+        }
+        for (size_t i = 0; i < r.size(); ++i) (text += i ? "," : "") += csvfield(r[i].second);
+        line(text, "\r\n");
+        return;
+    }
+    text = "{";
+    for (size_t i = 0; i < r.size(); ++i) {
+        bool number = false;
+        for (const char* n : numbers) number = number || std::strcmp(n, r[i].first) == 0;
+        ((text += i ? "," : "") += jsonstring(r[i].first) + ":") += number ? r[i].second : jsonstring(r[i].second);
+    }
+    line(text + "}", "\n");
+}
+
+void ShellOutput::line(const std::string& text, const char* end) {
+    const size_t endlen = std::strlen(end);
+    char* p = put(room(text.size() + endlen), text);
+    std::memcpy(p, end, endlen);
+    done(p + endlen);
+}
+
+char* ShellOutput::room(size_t n) {
+    if (buffer_.size() - used_ < n) {
+        flush();
+        if (buffer_.size() < n) buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+}
+
+void ShellOutput::done(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+
+void ShellOutput::flush() {
+    if (used_ != 0) std::fwrite(buffer_.data(), 1, used_, stdout);
+    used_ = 0;
+}
+
+bool ShellOutput::finish() {
+    flush();
+    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
