@@ -5,6 +5,7 @@
 #include "program/shellopts.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,26 +91,41 @@ bool asked(int argc, char** argv) {
 
 // A file spec as the selection's option 1 takes it, with a directory
 // pattern before it when it has one ("\GAMES\*.EXE").
-struct Spec {
-    std::string dir;                 // empty: any directory
-    char name[9] = {}, ext[4] = {};
+class Spec {
+public:
     explicit Spec(const std::string& typed) {
         std::string spec = host::upper(typed);
         size_t cut = spec.find_last_of("\\/");
         if (cut != std::string::npos) {
-            dir = spec.substr(0, cut);
-            for (char& c : dir)
+            dir_ = spec.substr(0, cut);
+            for (char& c : dir_)
                 if (c == '/') c = '\\';
-            if (dir.empty()) dir = "ROOT";
+            if (dir_.empty()) dir_ = "ROOT";
             spec.erase(0, cut + 1);
         }
-        splitname(spec.c_str(), name, ext);
+        splitname(spec.c_str(), name_, ext_);
+        anyname_ = std::strcmp(name_, "*") == 0;
+        anyext_ = std::strcmp(ext_, "*") == 0;
+    }
+    // The directories of the catalogue now read that the directory pattern
+    // takes, told once for all their entries.
+    void catalogue() {
+        dirs_.assign(cat.ns, 1);
+        if (dir_.empty()) return;
+        for (uint16_t d = 0; d < cat.ns; ++d) dirs_[d] = wildmatch(dir_.c_str(), host::upper(dirpath(d)).c_str());
     }
     bool matches(uint16_t index) const {
         const filerec& f = cat.files[index];
-        if (!wildmatch(name, f.name) || !wildmatch(ext, f.ext)) return false;
-        return dir.empty() || wildmatch(dir.c_str(), host::upper(dirpath(owndir(index))).c_str());
+        if ((!anyname_ && !wildmatch(name_, f.name)) || (!anyext_ && !wildmatch(ext_, f.ext))) return false;
+        const uint16_t d = owndir(index);
+        return d < dirs_.size() ? dirs_[d] != 0 : dir_.empty() || wildmatch(dir_.c_str(), "");
     }
+
+private:
+    std::string dir_;   // empty: any directory
+    char name_[9] = {}, ext_[4] = {};
+    bool anyname_ = false, anyext_ = false;   // "*": the part takes any text
+    std::vector<char> dirs_;
 };
 
 // Reads catalogue `name` whole into tables made to its counts; false, after
@@ -157,7 +173,7 @@ bool shelloptions(int argc, char** argv, int& status) {
         r.catalogues.push_back(name ? name.get() : "DISKOMAT.DIR");
     }
     ShellOutput out(r.form, r.catalogues.size() > 1);
-    const Spec spec(r.pattern);
+    Spec spec(r.pattern);
     // "*WORD": the word anywhere in the text, as Z's search strings go.
     const std::string word = "*" + host::upper(r.pattern);
     bool found = false, failed = false;
@@ -172,6 +188,7 @@ bool shelloptions(int argc, char** argv, int& status) {
             for (uint16_t d = 0; d < cat.nv; ++d, found = true) out.disk(d, notes[d]);
             continue;
         }
+        if (r.want == Want::find) spec.catalogue();
         for (uint16_t i = 0; i < cat.nf; ++i) {
             const filerec& f = cat.files[i];
             if (nameless(f)) continue;

@@ -3,6 +3,7 @@
 // and the line's texts (disk name, path) are made once per catalogue.
 #include "program/shelloutput.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -51,10 +52,27 @@ std::string utf8(const char* text, bool trim = false) {
     return out;
 }
 
-// Two digits of `v` at `p` (a DOS field never needs more).
-void two(char* p, unsigned v) {
-    p[0] = static_cast<char>('0' + v / 10 % 10);
-    p[1] = static_cast<char>('0' + v % 10);
+// "00" to "99", for the fields of dates and times.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (unsigned v = 0; v < 100; ++v) {
+        pairs[2 * v] = static_cast<char>('0' + v / 10);
+        pairs[2 * v + 1] = static_cast<char>('0' + v % 10);
+    }
+    return pairs;
+}();
+
+// Two digits of `v` at `p`. Every field of a DOS date or time is below
+// 100 by its bit width, and so are the century and the year in it; the
+// remainder only keeps any other value inside the table.
+void two(char* p, unsigned v) { std::memcpy(p, &DIGIT_PAIRS[2 * (v % 100)], 2); }
+
+// The length of a fixed field's text: up to its NUL or its end.
+template <size_t N>
+size_t fieldlen(const char (&field)[N]) {
+    size_t n = 0;
+    while (n < N && field[n] != '\0') ++n;
+    return n;
 }
 
 // A DOS date as YYYY-MM-DD and a DOS time as HH:MM:SS.
@@ -111,7 +129,7 @@ std::string jsonstring(const std::string& s) {
 
 // The archive a member is in, as NAME.EXT; empty for any other entry.
 std::string archiveof(uint16_t index) {
-    if (!ismember(cat.files[index])) return "";
+    if (!ismember(cat.files[index])) return {};
     const filerec& lib = cat.files[libfile(index)];
     return utf8(lib.name) + "." + utf8(lib.ext);
 }
@@ -141,9 +159,9 @@ void ShellOutput::entry(uint16_t index) {
     static const std::string root = "\\", none;
     const std::string& path = dir < paths_.size() ? paths_[dir] : root;
     const std::string& label = v < disks_.size() ? disks_[v] : none;
-    const size_t namelen = strnlen(f.name, sizeof f.name), extlen = strnlen(f.ext, sizeof f.ext);
+    const size_t namelen = fieldlen(f.name), extlen = fieldlen(f.ext);
     if (form_ == Form::text) {
-        const std::string archive = archiveof(index);
+        const std::string archive = ismember(f) ? archiveof(index) : std::string();
         char* p = room(shown_.size() + label.size() + path.size() + archive.size() +
                        UTF8_MOST * (namelen + extlen) + LINE_FIXED);
         if (many_) p = put(put(p, shown_), ": ");
@@ -238,12 +256,10 @@ void ShellOutput::line(const std::string& text, const char* end) {
     done(p + endlen);
 }
 
-char* ShellOutput::room(size_t n) {
-    if (buffer_.size() - used_ < n) {
-        flush();
-        if (buffer_.size() < n) buffer_.resize(n);
-    }
-    return buffer_.data() + used_;
+char* ShellOutput::roomafterflush(size_t n) {
+    flush();
+    if (buffer_.size() < n) buffer_.resize(n);
+    return buffer_.data();
 }
 
 void ShellOutput::done(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }

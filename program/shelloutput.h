@@ -32,7 +32,8 @@ public:
 
 private:
     // Room for `n` more bytes at the end of the buffer.
-    char* room(size_t n);
+    char* room(size_t n) { return buffer_.size() - used_ >= n ? buffer_.data() + used_ : roomafterflush(n); }
+    char* roomafterflush(size_t n);
     void done(char* end);
     void line(const std::string& text, const char* end);
     void flush();
