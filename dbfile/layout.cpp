@@ -39,6 +39,13 @@ size_t DbIn::readacross(uint8_t* out, size_t n) {
     return got;
 }
 
+size_t rd_image_across(DbIn& in, filerec& f) {
+    uint8_t b[IMAGE_BYTES] = {};
+    const size_t got = in.read(b, sizeof b);
+    image_fields(b, f);
+    return got;
+}
+
 namespace {
 
 constexpr size_t DRAIN_AT = 32768;

@@ -35,6 +35,14 @@ public:
         ++pos_;
         return true;
     }
+    // The next n bytes where they lie in the buffer, taken; null, and
+    // nothing taken, when fewer than n are buffered.
+    const uint8_t* take(size_t n) {
+        if (len_ - pos_ < n) return nullptr;
+        const uint8_t* at = buf_ + pos_;
+        pos_ += n;
+        return at;
+    }
     // Up to n bytes; the count read (short only at the end or on an error).
     size_t read(uint8_t* out, size_t n) {
         if (len_ - pos_ < n) return readacross(out, n);
@@ -97,9 +105,7 @@ Line rd_subdir(DbIn& in, uint16_t& disk, char* path);
 // the bytes read: whatever was read is in f (the rest zero), so a record
 // cut short can still be named. Inline, as rd_text: a catalogue is
 // thousands of them.
-inline size_t rd_image(DbIn& in, filerec& f) {
-    uint8_t b[IMAGE_BYTES] = {};
-    size_t got = in.read(b, sizeof b);
+inline void image_fields(const uint8_t* b, filerec& f) {
     std::memcpy(f.name, b, 9);
     f.name[8] = '\0';
     std::memcpy(f.ext, b + 9, 4);
@@ -109,7 +115,16 @@ inline size_t rd_image(DbIn& in, filerec& f) {
     f.size = host::get32(b + 17);
     f.disk = host::get16(b + 21);
     f.dir = host::get16(b + 23);
-    return got;
+}
+// A record cut by the end of the buffer, or by the end of the file (the
+// count read is short then, and the fields past it are zero).
+size_t rd_image_across(DbIn& in, filerec& f);
+// Most records lie whole in the buffer and are taken from it in place.
+inline size_t rd_image(DbIn& in, filerec& f) {
+    const uint8_t* b = in.take(IMAGE_BYTES);
+    if (b == nullptr) return rd_image_across(in, f);
+    image_fields(b, f);
+    return IMAGE_BYTES;
 }
 // A marker and, unless it is a blank, the text line that follows. present
 // tells whether a text followed. A marker byte FFh reads as the end.

@@ -57,13 +57,21 @@ bool subdir_ok(uint16_t index, uint16_t disk) {
     return disk < cat.nv && (index == 1 || disk >= cat.dirdisk[index - 1]);
 }
 
-bool file_ok(uint16_t index, const filerec& f) {
-    uint16_t disk = diskof(f);
-    if (disk >= cat.nv || (index > 0 && disk < diskof(cat.files[index - 1]))) return false;
-    // A member names its library file, which always comes before it.
-    if (ismember(f)) return f.dir < index && !ismember(cat.files[f.dir]) && diskof(cat.files[f.dir]) == disk;
-    return f.dir < cat.ns && (f.dir == 0 || cat.dirdisk[f.dir] == disk);
-}
+// Checks an entry against the tables read before it. The tables are held
+// here, so that storing an entry does not make them read again for the next.
+struct EntryCheck {
+    const filerec* files = cat.files;
+    const uint16_t* dirdisk = cat.dirdisk;
+    uint16_t nv = cat.nv, ns = cat.ns;
+
+    bool ok(uint16_t index, const filerec& f) const {
+        const uint16_t disk = diskof(f);
+        if (disk >= nv || (index > 0 && disk < diskof(files[index - 1]))) return false;
+        // A member names its library file, which always comes before it.
+        if (ismember(f)) return f.dir < index && !ismember(files[f.dir]) && diskof(files[f.dir]) == disk;
+        return f.dir < ns && (f.dir == 0 || dirdisk[f.dir] == disk);
+    }
+};
 
 // A text line after its marker (see take_text). Out of line: its buffer
 // would otherwise be set up again for every entry of the catalogue.
@@ -161,12 +169,13 @@ LoadStatus dbbody(dbf::DbIn& in, LoadReport& r, bool release1) {
         cat.ns = i + 1;
         r.lastsub = i;
     }
+    const EntryCheck check;
     for (uint16_t i = 0; i < r.nf; ++i) {
         r.lastfile = i;
         filerec& f = cat.files[i];
         f = filerec{};
         size_t got = dbf::rd_image(in, f);
-        if (got != dbf::IMAGE_BYTES || !file_ok(i, f)) {
+        if (got != dbf::IMAGE_BYTES || !check.ok(i, f)) {
             note_failure(r, i, got);
             return LoadStatus::readerror;
         }
