@@ -73,4 +73,11 @@ const struct stat* DirCache::listed(const std::string& dir) const {
     return hit == listed_.end() ? nullptr : &hit->second;
 }
 
+void DirCache::put_subdir(std::string dos, std::string host) { subdirs_.insert_or_assign(std::move(dos), std::move(host)); }
+
+const std::string* DirCache::subdir(const std::string& dos) const {
+    auto hit = subdirs_.find(dos);
+    return hit == subdirs_.end() ? nullptr : &hit->second;
+}
+
 }  // namespace host

@@ -52,15 +52,24 @@ public:
     // any other. Such a directory needs no second look on the way to its
     // subdirectories, and its time stamp is its children's "..".
     const struct stat* listed(const std::string& dir) const;
+    // A subdirectory found by listing its parent: `dos` is its DOS path
+    // below the root (the components joined by "\\"), `host` its host
+    // path. A walk lists it next by that DOS path, and finds it here at
+    // once instead of going down from the root again.
+    void put_subdir(std::string dos, std::string host);
+    // The host path of such a subdirectory; null for any other path.
+    const std::string* subdir(const std::string& dos) const;
     // A new scan begins: what was read may have changed since.
     void clear() {
         dirs_.clear();
         listed_.clear();
+        subdirs_.clear();
     }
 
 private:
     std::unordered_map<std::string, std::unique_ptr<HostListing>> dirs_;
     std::unordered_map<std::string, struct stat> listed_;
+    std::unordered_map<std::string, std::string> subdirs_;
 };
 
 }  // namespace host

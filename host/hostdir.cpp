@@ -11,12 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "host/cp437.h"
 #include "host/dircache.h"
 #include "host/dospath.h"
+#include "host/shortkeys.h"
 
 namespace host {
 
@@ -162,8 +161,9 @@ std::string host_to_cp437(const std::string& host_name, bool* whole) {
 std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
     std::vector<std::string> out(host_names.size());
     std::vector<ShortForm> forms(host_names.size());
-    std::unordered_set<std::string> used;
-    used.reserve(host_names.size());
+    // Every name given out is at most 12 bytes ("BASENAME.EXT"). A name
+    // that starts with "." is never among them: no other name does.
+    ShortKeys used(host_names.size());
     // Names that are DOS names already keep them; the first in name order
     // wins when two differ only in case.
     for (size_t i = 0; i < host_names.size(); ++i) {
@@ -174,13 +174,12 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
         }
         if (h[0] == '.') {
             out[i] = "." + dos_text(h.substr(1));
-            used.insert(out[i]);
             continue;
         }
         forms[i] = short_form(h);
         if (!forms[i].fits) continue;
         std::string name = forms[i].ext.empty() ? forms[i].base : forms[i].base + "." + forms[i].ext;
-        if (used.insert(name).second) out[i] = name;
+        if (used.insert(name)) out[i] = std::move(name);
     }
     // The numbered names are tried in the order 1, 2, 3, ... and a name
     // once taken stays taken. A number's name keeps as much of the base as
@@ -188,18 +187,19 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
     // "~10"), and every base that keeps the same characters tries the same
     // names: the next number to try is kept for what the name keeps, so no
     // number is tried twice and a directory of n such names costs n tries.
-    std::unordered_map<std::string, unsigned> next_number;
+    ShortKeys next_number(host_names.size());
     for (size_t i = 0; i < host_names.size(); ++i) {
         if (!out[i].empty()) continue;
         const ShortForm& f = forms[i];
         for (unsigned digits = 1, low = 1; out[i].empty() && digits <= 7; ++digits, low *= 10) {
             const std::string kept = f.base.substr(0, 7 - digits);
-            unsigned& n = next_number.try_emplace(kept + "." + f.ext + static_cast<char>('0' + digits), low).first->second;
+            bool added = false;
+            unsigned& n = next_number.at(kept + "." + f.ext + static_cast<char>('0' + digits), low, added);
             for (; n < low * 10; ++n) {
                 std::string name = kept + "~" + std::to_string(n);
                 if (!f.ext.empty()) name += "." + f.ext;
-                if (used.insert(name).second) {
-                    out[i] = name;
+                if (used.insert(name)) {
+                    out[i] = std::move(name);
                     ++n;
                     break;
                 }
@@ -268,8 +268,12 @@ DriveState HostDirDrive::probe(FreeSpace& space) {
 bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
     out.clear();
     std::vector<std::string> parts;
+    if (!split_below_root(dir, parts)) return false;
+    std::string below;   // the DOS path below the root, as the cache keys it
+    for (const std::string& part : parts) (below += below.empty() ? "" : "\\") += part;
     std::string path;
-    if (!split_below_root(dir, parts) || !resolve_host(root_, parts, true, false, path, &cache_)) return false;
+    if (const std::string* known = cache_.subdir(below)) path = *known;
+    else if (!resolve_host(root_, parts, true, false, path, &cache_)) return false;
     // The root may be reached through a link; nothing below it may.
     int dfd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (parts.empty() ? 0 : O_NOFOLLOW));
     if (dfd < 0) return false;
@@ -292,7 +296,7 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
         if (known) out.push_back(entry_from(clock, "..", *known, ATTR_DIRECTORY));
         else if (fstatat(dfd, "..", &parent, 0) == 0) out.push_back(entry_from(clock, "..", parent, ATTR_DIRECTORY));
     }
-    const bool root = geteuid() == 0;
+    static const bool root = geteuid() == 0;
     const std::vector<std::string>& names = listing->names();
     out.reserve(out.size() + names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -313,7 +317,10 @@ bool HostDirDrive::list(const std::string& dir, std::vector<DirEntry>& out) {
         }
         if (attr == ATTR_ARCHIVE && read_only_for_us(dfd, n, es, root)) attr |= ATTR_READONLY;
         out.push_back(entry_from(clock, listing->dos()[i], es, attr));
-        if (attr == ATTR_DIRECTORY) out.back().place = es.st_ino;
+        if (attr == ATTR_DIRECTORY) {
+            out.back().place = es.st_ino;
+            cache_.put_subdir(below.empty() ? listing->dos()[i] : below + "\\" + listing->dos()[i], join(path, names[i]));
+        }
     }
     closedir(d);
     // The walk goes on into this directory's subdirectories: their paths

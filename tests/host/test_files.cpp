@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "host/dospath.h"
@@ -200,6 +201,33 @@ TEST_F(Files, HomeDirectoryAndHostDirectoriesAsDrives) {
     EXPECT_FALSE(host::host_directory("OUTSIDE.TXT"));  // a file is no directory
     if (saved) setenv("HOME", home.c_str(), 1);
     else unsetenv("HOME");
+}
+
+// A walk lists each subdirectory by the DOS name its parent's listing
+// gave it; subdirectories whose names differ only in case must each lead
+// to themselves, the walk going down from the root or not.
+TEST_F(Files, SubdirectoriesThatDifferOnlyInCaseEachListTheirOwnFiles) {
+    t_.put("drive/cased/SUB/b.txt", "b");
+    t_.put("drive/cased/Sub/a.txt", "a");
+    t_.put("drive/cased/sub/c.txt", "c");
+    host::Drive* c = host::drive('C');
+    host::FreeSpace space;
+    ASSERT_EQ(c->probe(space), host::DriveState::ready);   // a scan begins
+    std::vector<host::DirEntry> root, cased, inside;
+    ASSERT_TRUE(c->list("\\", root));
+    ASSERT_TRUE(c->list("\\CASED", cased));
+    std::map<std::string, std::string> found;
+    for (const host::DirEntry& e : cased) {
+        if (e.attr != host::ATTR_DIRECTORY || e.name[0] == '.') continue;
+        ASSERT_TRUE(c->list("\\CASED\\" + e.name, inside)) << e.name;
+        for (const host::DirEntry& f : inside)
+            if (f.attr & host::ATTR_ARCHIVE) found[e.name] += f.name;
+    }
+    const std::map<std::string, std::string> want = {{"SUB", "B.TXT"}, {"SUB~1", "A.TXT"}, {"SUB~2", "C.TXT"}};
+    EXPECT_EQ(found, want);
+    // Typed in another case, a path is found by the rules of names.
+    ASSERT_TRUE(c->list("\\cased\\sub~2", inside));
+    EXPECT_TRUE(std::any_of(inside.begin(), inside.end(), [](const host::DirEntry& e) { return e.name == "C.TXT"; }));
 }
 
 TEST_F(Files, LinksInsideADriveDoNotLeadOut) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "host/hostdir.h"
+#include "host/shortkeys.h"
 
 namespace {
 
@@ -127,6 +128,36 @@ TEST(DosNames, HundredsOfNamesSharingAPrefix) {
         ASSERT_EQ(dos[i], std::string("DIRECTORY").substr(0, 8 - tail.size()) + tail) << host[i];
     }
     EXPECT_EQ(dos.back(), "DIR~1203");
+}
+
+// The table of the names given out grows past the room first made for it
+// and still tells every key from every other, lengths included.
+TEST(ShortKeysTable, KeepsEveryKeyPastItsFirstRoom) {
+    host::ShortKeys keys(1);
+    std::vector<std::string> all;
+    for (int i = 0; i < 3000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, i % 3 ? "DIR~%d.TXT" : "%07dABCDEFGH", i);
+        all.push_back(name);
+        all.push_back(std::string(name).substr(0, 3 + i % 5));
+    }
+    std::set<std::string> distinct;
+    for (const std::string& k : all) {
+        bool added = false;
+        unsigned& n = keys.at(k, static_cast<unsigned>(k.size()), added);
+        EXPECT_EQ(added, distinct.insert(k).second) << k;
+        // A new key starts at the number given; one met before has been
+        // raised once since.
+        EXPECT_EQ(n, k.size() + (added ? 0 : 1)) << k;
+        if (added) ++n;
+    }
+    for (const std::string& k : distinct) {
+        bool added = true;
+        EXPECT_EQ(keys.at(k, 0, added), k.size() + 1) << k;   // each key's own number, raised once
+        EXPECT_FALSE(added) << k;
+    }
+    EXPECT_TRUE(keys.insert("NEVER.SEEN"));
+    EXPECT_FALSE(keys.insert("NEVER.SEEN"));
 }
 
 }  // namespace
