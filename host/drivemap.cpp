@@ -29,8 +29,11 @@ struct DriveTable {
     std::array<bool, 26> looked{};
 };
 
+// Never destroyed: a drive holds nothing that must be written at the exit,
+// and freeing what the last scan read (a listing of every folder of a
+// tree) would only hold the exit up.
 DriveTable& table() {
-    static DriveTable t;
+    static DriveTable& t = *new DriveTable;
     return t;
 }
 

@@ -6,7 +6,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,7 +76,8 @@ std::string dos_text(const std::string& host_part, bool* whole = nullptr) {
     for (char& c : out) {
         unsigned char u = static_cast<unsigned char>(c);
         if (refused_in_name(u)) c = '_';
-        else c = static_cast<char>(cp437_upper(u));
+        else if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');   // the most of every name
+        else if (u >= 0x80) c = static_cast<char>(cp437_upper(u));
     }
     return out;
 }
@@ -161,9 +164,17 @@ std::string host_to_cp437(const std::string& host_name, bool* whole) {
 std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
     std::vector<std::string> out(host_names.size());
     std::vector<ShortForm> forms(host_names.size());
-    // Every name given out is at most 12 bytes ("BASENAME.EXT"). A name
-    // that starts with "." is never among them: no other name does.
+    // Every name given out is at most 12 bytes ("BASENAME.EXT") and is put
+    // together in a buffer of its own. A name that starts with "." is never
+    // among them: no other name does.
     ShortKeys used(host_names.size());
+    char name[16];
+    auto with_ext = [&name](size_t length, const std::string& ext) {
+        if (ext.empty()) return length;
+        name[length] = '.';
+        std::memcpy(name + length + 1, ext.data(), ext.size());
+        return length + 1 + ext.size();
+    };
     // Names that are DOS names already keep them; the first in name order
     // wins when two differ only in case.
     for (size_t i = 0; i < host_names.size(); ++i) {
@@ -177,9 +188,11 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
             continue;
         }
         forms[i] = short_form(h);
-        if (!forms[i].fits) continue;
-        std::string name = forms[i].ext.empty() ? forms[i].base : forms[i].base + "." + forms[i].ext;
-        if (used.insert(name)) out[i] = std::move(name);
+        const ShortForm& f = forms[i];
+        if (!f.fits) continue;
+        std::memcpy(name, f.base.data(), f.base.size());
+        const std::string_view given(name, with_ext(f.base.size(), f.ext));
+        if (used.insert(given)) out[i] = given;
     }
     // The numbered names are tried in the order 1, 2, 3, ... and a name
     // once taken stays taken. A number's name keeps as much of the base as
@@ -192,14 +205,21 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
         if (!out[i].empty()) continue;
         const ShortForm& f = forms[i];
         for (unsigned digits = 1, low = 1; out[i].empty() && digits <= 7; ++digits, low *= 10) {
-            const std::string kept = f.base.substr(0, 7 - digits);
+            const size_t kept = std::min<size_t>(f.base.size(), 7 - digits);
+            // The counter's key: what the name keeps, the extension and the
+            // width of the number.
+            std::memcpy(name, f.base.data(), kept);
+            size_t keylength = with_ext(kept, f.ext);
+            if (f.ext.empty()) name[keylength++] = '.';
+            name[keylength++] = static_cast<char>('0' + digits);
             bool added = false;
-            unsigned& n = next_number.at(kept + "." + f.ext + static_cast<char>('0' + digits), low, added);
+            unsigned& n = next_number.at(std::string_view(name, keylength), low, added);
             for (; n < low * 10; ++n) {
-                std::string name = kept + "~" + std::to_string(n);
-                if (!f.ext.empty()) name += "." + f.ext;
-                if (used.insert(name)) {
-                    out[i] = std::move(name);
+                name[kept] = '~';
+                const size_t numbered = static_cast<size_t>(std::to_chars(name + kept + 1, name + sizeof name, n).ptr - name);
+                const std::string_view candidate(name, with_ext(numbered, f.ext));
+                if (used.insert(candidate)) {
+                    out[i] = candidate;
                     ++n;
                     break;
                 }
