@@ -195,7 +195,9 @@ std::string entryline(uint16_t index, int32_t prev, size_t room) {
 std::string exportrecord(const Report& rep, uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
     const char sep = rep.separator;
-    std::string r = exptext(rep, f.name) + sep + exptext(rep, f.ext);
+    std::string r;
+    r.reserve(160);   // a whole record, nearly always: it grows once
+    ((r += exptext(rep, f.name)) += sep) += exptext(rep, f.ext);
     // Numbers are most of a record: written without printf's parsing.
     auto num = [&](unsigned long v) {
         char digits[24];

@@ -3,6 +3,8 @@
 // before it is written to; Ctrl-C asks whether to stop.
 #include "reports/pages.h"
 
+#include <algorithm>
+
 #include "core/settings.h"
 #include "console/console.h"
 #include "reports/reports.h"
@@ -54,8 +56,12 @@ std::string streamtext(const Report& rep, std::string_view text) {
 
 void put(const Report& rep, std::string_view text) {
     // The screen shows every byte as its glyph; a file or the printer gets
-    // no control byte that came from a disk.
-    if (rep.to == To::screen) scrtext(text, To::screen);
+    // no control byte that came from a disk. A text without one, nearly
+    // every line, goes as it is.
+    const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<uint8_t>(c) < 0x20 || c == 0x7F;
+    });
+    if (rep.to == To::screen || clean) scrtext(text, rep.to);
     else scrtext(streamtext(rep, text), rep.to);
 }
 
