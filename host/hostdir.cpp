@@ -76,7 +76,7 @@ std::string dos_text(const std::string& host_part, bool* whole = nullptr) {
     for (char& c : out) {
         unsigned char u = static_cast<unsigned char>(c);
         if (refused_in_name(u)) c = '_';
-        else if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');   // the most of every name
+        else if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');   // nearly every letter of a name
         else if (u >= 0x80) c = static_cast<char>(cp437_upper(u));
     }
     return out;

@@ -41,7 +41,8 @@ char* put(char* out, const std::string& text) {
     return out + text.size();
 }
 
-// Trailing blanks of a DOS name dropped.
+// Code page 437 text as UTF-8; with `trim`, the trailing blanks of a DOS
+// name dropped.
 std::string utf8(const char* text, bool trim = false) {
     if (text == nullptr) return "";
     size_t n = std::strlen(text);
