@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint16_t FILES = 16378;
+constexpr uint16_t FILES = 16379;
 
 struct Setup {
     scratch::Dir folder{"dkm-bench-dbfile"};

@@ -1,9 +1,10 @@
-// The largest catalogue the limits allow (16,379 entries on some 270 disks,
-// with subdirectories, library members, comments and categories) read and
-// written whole, as a user does it: split by dkmsplit (half the disks
-// marked, both outputs written), and loaded and saved again by diskomat
-// (W over the file loaded, its .BAK made); each whole program fed its keys
-// on standard input, next to `cp` of the same bytes flushed to disk as each
+// The largest catalogue the configuration screen allows (16,379 entries on
+// some 270 disks, with subdirectories, library members, comments and
+// categories) read and written whole, as a user does it: split by dkmsplit
+// (half the disks marked, both outputs written), and loaded and saved again
+// by diskomat (W over the file loaded, its .BAK made), and the largest a
+// configuration file allows (32,767 entries) loaded and saved; each whole
+// program fed its keys on standard input, next to `cp` of the same bytes flushed to disk as each
 // program flushes what it writes, whole process against whole process,
 // alternating.
 #include <stdlib.h>
@@ -27,11 +28,33 @@ namespace {
 
 using shelf::write;
 
+// cp of the catalogue, flushed to disk as each program flushes what it
+// writes.
+std::string copyandsync(const fs::path& dir) {
+    return "cp '" + (dir / "BENCH.DIR").string() + "' '" + (dir / "COPY.DIR").string() + "' && sync '" +
+           (dir / "COPY.DIR").string() + "'";
+}
+
+// The catalogue in tables of `files` entries, saved in a fresh folder.
+shelf::fs::path catalogue(uint16_t files, const char* name) {
+    cat.nv = 0;   // no screen to tell of the freeing
+    freeall();
+    freetabs();
+    bench::bigcatalogue(files);
+    return shelf::folder(name, "");
+}
+
+// diskomat loads the file named on its command line, W and Enter save it
+// under that name, ^Q leaves: next to cp of its bytes and sync.
+shelf::Compared loadandsave(const fs::path& dir) {
+    write(dir / "save.keys", "W\r\x11");
+    return shelf::compare(shelf::program(dir) + "save.keys", copyandsync(dir));
+}
+
 }  // namespace
 
 int main() {
-    bench::bigcatalogue(shelf::FILES);
-    fs::path dir = shelf::folder("dkm_bench_split", "");
+    fs::path dir = catalogue(shelf::FILES, "dkm_bench_split");
 
     // The three names as offered (the outputs exist, made empty below or
     // left by the run before: Y to overwrite each), then Space marks a disk
@@ -41,15 +64,8 @@ int main() {
     write(dir / "split.keys", keys);
     write(dir / "1ST_HALF.DIR", "");
     write(dir / "2ND_HALF.DIR", "");
-
-    std::string program = shelf::program(dir, "dkmsplit");
-    std::string copy = "cp '" + (dir / "BENCH.DIR").string() + "' '" + (dir / "COPY.DIR").string() + "' && sync '" +
-                       (dir / "COPY.DIR").string() + "'";
-    shelf::Compared split = shelf::compare(program + "split.keys", copy);
-    // diskomat loads the file named on its command line, W and Enter save
-    // it under that name, ^Q leaves.
-    write(dir / "save.keys", "W\r\x11");
-    shelf::Compared save = shelf::compare(shelf::program(dir) + "save.keys", copy);
+    shelf::Compared split = shelf::compare(shelf::program(dir, "dkmsplit") + "split.keys", copyandsync(dir));
+    shelf::Compared save = loadandsave(dir);
 
     uintmax_t in = fs::file_size(dir / "BENCH.DIR");
     uintmax_t first = fs::file_size(dir / "1ST_HALF.DIR"), second = fs::file_size(dir / "2ND_HALF.DIR");
@@ -59,11 +75,23 @@ int main() {
     if (first + second != in + 14 + 6 + 7) std::abort();
     std::printf("input: %u entries, %u subdirectories, %u disks, %ju bytes; outputs %ju + %ju bytes\n", cat.nf, cat.ns,
                 cat.nv, in, first, second);
-    std::printf("%-48s %11s %11s  %-22s %7s\n", "work (median of alternating runs)", "dkmsplit", "reference", "", "ratio");
+
+    // The most entries a configuration file may ask for: the index of the
+    // entries must fit the small allocator's 65,535 bytes.
+    fs::path large = catalogue(32767, "dkm_bench_split_large");
+    shelf::Compared largesave = loadandsave(large);
+    std::printf("larger input: %u entries, %u subdirectories, %u disks, %ju bytes\n", cat.nf, cat.ns, cat.nv,
+                fs::file_size(large / "BENCH.DIR"));
+
+    std::printf("%-48s %11s %11s  %-22s %7s\n", "work (median of alternating runs)", "program", "reference", "", "ratio");
     char what[64];
     std::snprintf(what, sizeof what, "dkmsplit, %u disks marked, both written", marked);
     shelf::row(what, split, "cp + sync");
     shelf::row("diskomat: load, W over the file, quit", save, "cp + sync");
-    if (std::getenv("DKM_BENCH_KEEP") == nullptr) fs::remove_all(dir);
+    shelf::row("the same with 32,767 entries", largesave, "cp + sync");
+    if (std::getenv("DKM_BENCH_KEEP") == nullptr) {
+        fs::remove_all(dir);
+        fs::remove_all(large);
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
-// The catalogue the database benchmarks work on: 300 disks as adding them
-// would fill the tables, each with a root marker (a comment on every third),
-// a subdirectory with its marker, a ZIP with five members and some fifty
+// The catalogue the database benchmarks work on: disks as adding them would
+// fill the tables (some 270 for the 16,379 entries the configuration
+// screen allows, twice as many for the 32,767 a configuration file may
+// ask for), each with a root marker (a comment on every third), a
+// subdirectory with its marker, a ZIP with five members and some fifty
 // files, a few with comments and categories.
 #pragma once
 
@@ -29,15 +31,15 @@ inline void addentry(const char* name, const char* ext, uint16_t disk, uint16_t 
     ++cat.nf;
 }
 
-// Fills the tables the way adding 300 disks would, up to `files` entries
-// (tables of one more).
+// Fills tables of `files` entries the way adding disks would.
 inline void bigcatalogue(uint16_t files) {
-    cfg.maxfiles = static_cast<uint16_t>(files + 1);
-    cfg.maxsubdirs = 600;
-    cfg.maxdisks = 300;
+    const uint16_t disks = static_cast<uint16_t>(files / 50 + 1);
+    cfg.maxfiles = files;
+    cfg.maxsubdirs = static_cast<uint16_t>(disks + 1);
+    cfg.maxdisks = disks;
     if (!alloctabs(cfg.maxfiles, cfg.maxsubdirs, cfg.maxdisks)) std::abort();
     initroot();
-    for (uint16_t d = 0; d < 300 && cat.nf < files; ++d) {
+    for (uint16_t d = 0; d < disks && cat.nf < files; ++d) {
         char label[12];
         std::snprintf(label, sizeof label, "DISK%03u", d);
         padname(label, cat.disks[d].name);

@@ -48,8 +48,6 @@ size_t rd_image_across(DbIn& in, filerec& f) {
 
 namespace {
 
-constexpr size_t DRAIN_AT = 32768;
-
 
 bool rd_word(DbIn& in, uint16_t& value) {
     uint8_t b[2];
@@ -61,8 +59,9 @@ bool rd_word(DbIn& in, uint16_t& value) {
 // A text field holds at most `width` - 1 characters and a NUL; what follows
 // the NUL is written as zeros (the field arrives zeroed), so a saved file
 // depends only on the text.
-void put_field(uint8_t* field, const char* text, size_t width) {
-    std::memcpy(field, text, strnlen(text, width - 1));
+template <size_t WIDTH>
+void put_field(uint8_t* field, const char (&text)[WIDTH]) {
+    for (size_t i = 0; i + 1 < WIDTH && text[i] != '\0'; ++i) field[i] = static_cast<uint8_t>(text[i]);
 }
 
 
@@ -79,9 +78,9 @@ void put_textline(DbOut& out, const char* text) {
 
 }  // namespace
 
-void DbOut::put(const void* data, size_t n) {
-    bytes_.append(static_cast<const char*>(data), n);
-    if (file_ != nullptr && bytes_.size() >= DRAIN_AT) drain();
+void DbOut::grow(size_t n) {
+    // A file's writer never holds more than a drain's worth and a piece.
+    room_.resize(std::max({2 * room_.size(), used_ + n, DRAIN_AT + MAXTEXT + 2}));
 }
 
 void DbOut::putword(uint16_t v) {
@@ -91,8 +90,8 @@ void DbOut::putword(uint16_t v) {
 }
 
 void DbOut::drain() {
-    if (ok_ && !bytes_.empty() && !file_->write(bytes_.data(), bytes_.size())) ok_ = false;
-    bytes_.clear();
+    if (ok_ && used_ != 0 && !file_->write(room_.data(), used_)) ok_ = false;
+    used_ = 0;
 }
 
 bool DbOut::finish() {
@@ -204,8 +203,8 @@ void wr_subdir(DbOut& out, uint16_t disk, const char* path) {
 
 void wr_image(DbOut& out, const filerec& f) {
     uint8_t b[IMAGE_BYTES] = {};
-    put_field(b, f.name, 9);
-    put_field(b + 9, f.ext, 4);
+    put_field(b, f.name);
+    put_field(b + 9, f.ext);
     host::put16(b + 13, f.date);
     host::put16(b + 15, f.time);
     host::put32(b + 17, f.size);

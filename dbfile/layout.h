@@ -67,18 +67,29 @@ private:
 class DbOut {
 public:
     explicit DbOut(host::OutFile* file = nullptr) : file_(file) {}
-    void put(const void* data, size_t n);
+    // A catalogue is some 30 bytes a record in pieces of one to 26 bytes:
+    // each goes into room already there.
+    void put(const void* data, size_t n) {
+        if (room_.size() - used_ < n) grow(n);
+        std::memcpy(room_.data() + used_, data, n);
+        used_ += n;
+        if (file_ != nullptr && used_ >= DRAIN_AT) drain();
+    }
     void putbyte(uint8_t b) { put(&b, 1); }
     void putword(uint16_t v);
     // Hands what is left to the file; false when any write failed.
     bool finish();
     bool ok() const { return ok_; }
-    const std::string& bytes() const { return bytes_; }
+    // What was written and not handed to a file.
+    std::string bytes() const { return room_.substr(0, used_); }
 
 private:
+    static constexpr size_t DRAIN_AT = 32768;
+    void grow(size_t n);
     void drain();
     host::OutFile* file_;
-    std::string bytes_;
+    std::string room_;
+    size_t used_ = 0;
     bool ok_ = true;
 };
 

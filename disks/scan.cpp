@@ -4,11 +4,13 @@
 // (adding a disk) and the screen (listing one). Drives are reached only
 // through host/drives.h; library files go to the reader the type table
 // names.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -25,15 +27,12 @@
 namespace {
 
 // Name cleaning for names and labels from a disk: cut at the first line
-// feed, then at the first carriage return; byte 255 becomes a blank. A NUL
-// ends the name as it would in DOS's own buffers (and must not split the
-// subdirectory name list).
+// feed, carriage return or NUL (a NUL ends the name as it would in DOS's
+// own buffers, and must not split the subdirectory name list); byte 255
+// becomes a blank.
 std::string cleanname(const std::string& raw) {
-    std::string name = raw.substr(0, raw.find('\0'));
-    name = name.substr(0, name.find('\n'));
-    name = name.substr(0, name.find('\r'));
-    for (char& c : name)
-        if (static_cast<uint8_t>(c) == 0xFF) c = ' ';
+    std::string name = raw.substr(0, raw.find_first_of(std::string_view("\0\n\r", 3)));
+    std::replace(name.begin(), name.end(), '\xFF', ' ');
     return name;
 }
 
