@@ -101,6 +101,12 @@ bool DbOut::finish() {
 
 Line rd_line(DbIn& in, char* out, size_t maxchars) {
     size_t n = 0;
+    // Nearly every line lies whole in the buffer.
+    if (const uint8_t* line = in.take_until('\n', maxchars, n)) {
+        std::memcpy(out, line, n);
+        out[n] = '\0';
+        return Line::ok;
+    }
     for (;;) {
         int c = in.getbyte();
         if (c < 0) {

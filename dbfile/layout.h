@@ -3,6 +3,7 @@
 // use these, so every reader of the format applies the same bounds.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +42,17 @@ public:
         if (len_ - pos_ < n) return nullptr;
         const uint8_t* at = buf_ + pos_;
         pos_ += n;
+        return at;
+    }
+    // The bytes before the next `byte` when it lies in the buffer within
+    // `most` bytes from here, taken with it, their count in `n`; null, and
+    // nothing taken, otherwise.
+    const uint8_t* take_until(uint8_t byte, size_t most, size_t& n) {
+        const uint8_t* at = buf_ + pos_;
+        const void* end = std::memchr(at, byte, std::min(len_ - pos_, most + 1));
+        if (end == nullptr) return nullptr;
+        n = static_cast<size_t>(static_cast<const uint8_t*>(end) - at);
+        pos_ += n + 1;
         return at;
     }
     // Up to n bytes; the count read (short only at the end or on an error).

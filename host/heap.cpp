@@ -14,18 +14,22 @@ struct BlockHeader {
     size_t pad;   // keeps the payload 16-byte aligned
 };
 size_t live_bytes = 0;
+// The most the small allocator gives in one block.
+constexpr size_t SMALL_MOST = 65535;
 
 bool budget_allows(size_t bytes) {
     int64_t budget = host::memory_budget();
     return budget < 0 || static_cast<int64_t>(live_bytes + bytes) <= budget;
 }
 
-void* allocate(size_t bytes) {
+// A block of `bytes`, zero-filled unless the caller fills it whole.
+void* allocate(size_t bytes, bool zeroed = true) {
     if (!budget_allows(bytes)) return nullptr;
     // A block of no bytes still gets one, so that its pointer lies inside
     // the memory it stands for rather than one past it.
     size_t payload = bytes == 0 ? 1 : bytes;
-    auto* header = static_cast<BlockHeader*>(std::calloc(1, sizeof(BlockHeader) + payload));
+    const size_t whole = sizeof(BlockHeader) + payload;
+    auto* header = static_cast<BlockHeader*>(zeroed ? std::calloc(1, whole) : std::malloc(whole));
     if (header == nullptr) return nullptr;
     header->bytes = bytes;
     live_bytes += bytes;
@@ -35,7 +39,7 @@ void* allocate(size_t bytes) {
 }  // namespace
 
 void* zalloc(size_t bytes) {
-    if (bytes > 65535) return nullptr;
+    if (bytes > SMALL_MOST) return nullptr;
     return allocate(bytes);
 }
 
@@ -50,7 +54,9 @@ void dkmfree(void* block) {
 
 char* strsave(const char* text) {
     size_t n = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(zalloc(n));
+    // From the small allocator, as zalloc, but not zero-filled: the copy
+    // fills it.
+    auto* copy = static_cast<char*>(n > SMALL_MOST ? nullptr : allocate(n, false));
     if (copy != nullptr) std::memcpy(copy, text, n);
     return copy;
 }
