@@ -56,24 +56,22 @@ bool rd_word(DbIn& in, uint16_t& value) {
     return true;
 }
 
-// A text field holds at most `width` - 1 characters and a NUL; what follows
-// the NUL is written as zeros (the field arrives zeroed), so a saved file
-// depends only on the text.
+// A text field of WIDTH bytes holds at most WIDTH - 1 characters and a
+// NUL; what follows the NUL is written as zeros (the field arrives zeroed),
+// so a saved file depends only on the text.
 template <size_t WIDTH>
 void put_field(uint8_t* field, const char (&text)[WIDTH]) {
     for (size_t i = 0; i + 1 < WIDTH && text[i] != '\0'; ++i) field[i] = static_cast<uint8_t>(text[i]);
 }
 
-
 // A line feed inside a text would end its line early and shift every
 // record after it, so one in a name or text is written as a blank; a text
 // longer than a line may hold is cut to it. Either way the file reads back.
 void put_textline(DbOut& out, const char* text) {
-    char line[MAXTEXT + 1];
-    size_t n = strnlen(text, MAXTEXT);
-    for (size_t i = 0; i < n; ++i) line[i] = text[i] == '\n' ? ' ' : text[i];
+    const size_t n = strnlen(text, MAXTEXT);
+    uint8_t* line = out.claim(n + 1);
+    for (size_t i = 0; i < n; ++i) line[i] = text[i] == '\n' ? ' ' : static_cast<uint8_t>(text[i]);
     line[n] = '\n';
-    out.put(line, n + 1);
 }
 
 }  // namespace
@@ -208,7 +206,8 @@ void wr_subdir(DbOut& out, uint16_t disk, const char* path) {
 }
 
 void wr_image(DbOut& out, const filerec& f) {
-    uint8_t b[IMAGE_BYTES] = {};
+    uint8_t* b = out.claim(IMAGE_BYTES);
+    std::memset(b, 0, 13);   // the name and extension fields
     put_field(b, f.name);
     put_field(b + 9, f.ext);
     host::put16(b + 13, f.date);
@@ -216,14 +215,9 @@ void wr_image(DbOut& out, const filerec& f) {
     host::put32(b + 17, f.size);
     host::put16(b + 21, f.disk);
     host::put16(b + 23, f.dir);
-    out.put(b, sizeof b);
 }
 
-void wr_text(DbOut& out, const char* text) {
-    if (text == nullptr || text[0] == '\0') {
-        out.putbyte(' ');
-        return;
-    }
+void wr_textline(DbOut& out, const char* text) {
     out.putbyte('C');
     put_textline(out, text);
 }

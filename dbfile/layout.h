@@ -88,6 +88,15 @@ public:
         if (file_ != nullptr && used_ >= DRAIN_AT) drain();
     }
     void putbyte(uint8_t b) { put(&b, 1); }
+    // Room for the next n bytes, taken now for the caller to fill before
+    // anything else is written.
+    uint8_t* claim(size_t n) {
+        if (file_ != nullptr && used_ >= DRAIN_AT) drain();
+        if (room_.size() - used_ < n) grow(n);
+        uint8_t* at = reinterpret_cast<uint8_t*>(room_.data()) + used_;
+        used_ += n;
+        return at;
+    }
     void putword(uint16_t v);
     // Hands what is left to the file; false when any write failed.
     bool finish();
@@ -166,7 +175,13 @@ void wr_header(DbOut& out, uint16_t nv, uint16_t ns, uint16_t nf);
 void wr_disk(DbOut& out, const diskrec& d);
 void wr_subdir(DbOut& out, uint16_t disk, const char* path);
 void wr_image(DbOut& out, const filerec& f);
-// The marker and, when the text is not empty, the line.
-void wr_text(DbOut& out, const char* text);
+// The marker and the line of a text that is not empty.
+void wr_textline(DbOut& out, const char* text);
+// The marker and, when the text is not empty, the line. Most entries have
+// none: a blank marker alone.
+inline void wr_text(DbOut& out, const char* text) {
+    if (text == nullptr || text[0] == '\0') out.putbyte(' ');
+    else wr_textline(out, text);
+}
 
 }  // namespace dbf
