@@ -31,11 +31,16 @@ bool dbwritedisks(dbf::DbOut& out, const uint16_t* marks, uint16_t which) {
         if (kept(cat.dirdisk[i])) dbf::wr_subdir(out, newdisk[cat.dirdisk[i]], cat.dirpath[i]);
     for (uint16_t i = 0; i < cat.nf; ++i) {
         const filerec& f = cat.files[i];
-        if (!kept(diskof(f))) continue;
-        filerec renumbered = f;
-        renumbered.disk = static_cast<uint16_t>(newdisk[diskof(f)] | (f.disk & MEMBER_BIT));
-        renumbered.dir = ismember(f) ? newfile[f.dir] : newsub[f.dir];
-        dbf::wr_image(out, renumbered);
+        if (marks == nullptr) {
+            // The whole catalogue keeps every number: W writes it as it is.
+            dbf::wr_image(out, f);
+        } else {
+            if (!kept(diskof(f))) continue;
+            filerec renumbered = f;
+            renumbered.disk = static_cast<uint16_t>(newdisk[diskof(f)] | (f.disk & MEMBER_BIT));
+            renumbered.dir = ismember(f) ? newfile[f.dir] : newsub[f.dir];
+            dbf::wr_image(out, renumbered);
+        }
         dbf::wr_text(out, f.comment);
         dbf::wr_text(out, f.category);
     }
