@@ -173,14 +173,31 @@ int askoverwrite(const char* name) {
     return yesno(Offer::none) ? 0 : 1;
 }
 
-std::string exptext(const Report& rep, const char* text, bool quoted) {
-    std::string value = text != nullptr ? text : "";
+void addexptext(std::string& out, const Report& rep, const char* text, bool quoted) {
+    const std::string_view value = text != nullptr ? text : "";
     // A spreadsheet takes a field that starts so as a formula; these come
     // from disks and archives, not from the user.
-    if (!value.empty() && std::strchr("=+@\t\r", value[0]) != nullptr) value.insert(0, 1, '\'');
-    quoted = quoted || rep.quoteall || value.find(rep.separator) != std::string::npos ||
-             value.find('"') != std::string::npos;
-    return quoted ? inquotes(value) : value;
+    const bool formula = !value.empty() && std::strchr("=+@\t\r", value[0]) != nullptr;
+    const bool inner = value.find('"') != std::string_view::npos;
+    quoted = quoted || rep.quoteall || inner || value.find(rep.separator) != std::string_view::npos ||
+             (formula && rep.separator == '\'');
+    if (quoted) out += '"';
+    if (formula) out += '\'';
+    if (inner) {
+        for (char c : value) {
+            if (c == '"') out += '"';
+            out += c;
+        }
+    } else {
+        out += value;
+    }
+    if (quoted) out += '"';
+}
+
+std::string exptext(const Report& rep, const char* text, bool quoted) {
+    std::string field;
+    addexptext(field, rep, text, quoted);
+    return field;
 }
 
 std::string inquotes(const std::string& value) {

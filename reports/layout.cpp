@@ -197,7 +197,9 @@ std::string exportrecord(const Report& rep, uint16_t index, int32_t prev) {
     const char sep = rep.separator;
     std::string r;
     r.reserve(160);   // a whole record, nearly always: it grows once
-    ((r += exptext(rep, f.name)) += sep) += exptext(rep, f.ext);
+    addexptext(r, rep, f.name);
+    r += sep;
+    addexptext(r, rep, f.ext);
     // Numbers are most of a record: written without printf's parsing.
     auto num = [&](unsigned long v) {
         char digits[24];
@@ -215,13 +217,13 @@ std::string exportrecord(const Report& rep, uint16_t index, int32_t prev) {
         }
         if (showsecs()) num(static_cast<unsigned long>(t.seconds));
     }
-    if (cfg.prvolume) (r += sep) += exptext(rep, diskname(index), true);
-    if (cfg.prsubdir) (r += sep) += exptext(rep, dirpath(owndir(index)));
+    if (cfg.prvolume) addexptext(r += sep, rep, diskname(index), true);
+    if (cfg.prsubdir) addexptext(r += sep, rep, dirpath(owndir(index)));
     if (cfg.prlibname) {
         r += sep;
         if (ismember(f)) {
             const filerec& lib = cat.files[libfile(index)];
-            r += exptext(rep, (std::string(lib.name) + "." + lib.ext).c_str());
+            addexptext(r, rep, (std::string(lib.name) + "." + lib.ext).c_str());
         } else if (rep.quoteall) {
             r += "\"\"";
         }

@@ -167,6 +167,8 @@ void expfield(const Report& rep, const char* text);
 // holds the separator or a quote; a leading ' when it would start like a
 // spreadsheet formula.
 std::string exptext(const Report& rep, const char* text, bool quoted = false);
+// The same field appended to `out`: a record is built of several.
+void addexptext(std::string& out, const Report& rep, const char* text, bool quoted = false);
 // The text in double quotes, each quote in it doubled: how an export and
 // a CSV record quote a field.
 std::string inquotes(const std::string& value);

@@ -227,6 +227,7 @@ TEST_F(LayoutTest, ExportFieldsAreQuotedWhenTheyMustBe) {
         {"@SUM(A1)", ';', true, ";\"'@SUM(A1)\""},
         {"\rcmd", ',', false, ",'.cmd"},
         {"\tcmd", '\t', false, "\t\"'\tcmd\""},
+        {"=1", '\'', false, "'\"'=1\""},   // the ' put before it is the separator
         {"-1 and a=b", ',', false, ",-1 and a=b"},
         // No control byte from a disk reaches the file.
         {"a\x1b[2Jb\a", ',', false, ",a.[2Jb."},
