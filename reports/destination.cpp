@@ -131,10 +131,12 @@ int openreport(ReportTo to, Report& rep) {
 
 namespace {
 
-// The console's report text into `stream`.
+// The console's report text into `stream`. A record comes in several
+// pieces, and only this program writes the stream: no lock is taken for
+// each.
 void writeto(FILE* stream) {
     std::clearerr(stream);
-    con.report = [stream](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); };
+    con.report = [stream](std::string_view text) { fwrite_unlocked(text.data(), 1, text.size(), stream); };
 }
 
 }  // namespace

@@ -200,13 +200,15 @@ std::string exportrecord(const Report& rep, uint16_t index, int32_t prev) {
     addexptext(r, rep, f.name);
     r += sep;
     addexptext(r, rep, f.ext);
-    // Numbers are most of a record: written without printf's parsing.
-    auto num = [&](unsigned long v) {
-        char digits[24];
-        r += sep;
-        r.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
-    };
     if (cfg.dupflag) (r += sep) += samename(index, prev) ? '*' : ' ';
+    // Numbers are most of a record: the size and up to six fields of the
+    // date and time, written without printf's parsing, together.
+    char numbers[7 * 24];
+    char* end = numbers;
+    auto num = [&](unsigned long v) {
+        *end++ = sep;
+        end = std::to_chars(end, numbers + sizeof numbers, v).ptr;
+    };
     if (cfg.prsize) num(f.size);
     if (cfg.prdate) {
         Stamp t = splitdate(index);
@@ -217,6 +219,7 @@ std::string exportrecord(const Report& rep, uint16_t index, int32_t prev) {
         }
         if (showsecs()) num(static_cast<unsigned long>(t.seconds));
     }
+    r.append(numbers, end);
     if (cfg.prvolume) addexptext(r += sep, rep, diskname(index), true);
     if (cfg.prsubdir) addexptext(r += sep, rep, dirpath(owndir(index)));
     if (cfg.prlibname) {
