@@ -89,6 +89,33 @@ bool asked(int argc, char** argv) {
     return false;
 }
 
+// One part of a file spec (the name or the extension) as it is matched
+// against every entry of a shelf of catalogues: "*" takes any text, and a
+// part without "*" or "?" is the text itself without regard to case, which
+// is what the pattern matcher makes of it; only the others go through it.
+class SpecPart {
+public:
+    void set(const char* pattern) {
+        pattern_ = pattern;
+        kind_ = std::strcmp(pattern, "*") == 0      ? Kind::any
+                : std::strpbrk(pattern, "*?") == nullptr ? Kind::plain
+                                                         : Kind::pattern;
+    }
+    bool takes(const char* text) const {
+        if (kind_ == Kind::any) return true;
+        if (kind_ == Kind::pattern) return wildmatch(pattern_, text) != 0;
+        for (const char* p = pattern_;; ++p, ++text) {
+            if (host::upper(*text) != *p) return false;
+            if (*p == '\0') return true;
+        }
+    }
+
+private:
+    enum class Kind { any, plain, pattern };
+    const char* pattern_ = "";
+    Kind kind_ = Kind::any;
+};
+
 // A file spec as the selection's option 1 takes it, with a directory
 // pattern before it when it has one ("\GAMES\*.EXE").
 class Spec {
@@ -104,9 +131,11 @@ public:
             spec.erase(0, cut + 1);
         }
         splitname(spec.c_str(), name_, ext_);
-        anyname_ = std::strcmp(name_, "*") == 0;
-        anyext_ = std::strcmp(ext_, "*") == 0;
+        name_part_.set(name_);
+        ext_part_.set(ext_);
     }
+    Spec(const Spec&) = delete;   // the parts point into it
+    Spec& operator=(const Spec&) = delete;
     // The directories of the catalogue now read that the directory pattern
     // takes, told once for all their entries.
     void catalogue() {
@@ -116,7 +145,7 @@ public:
     }
     bool matches(uint16_t index) const {
         const filerec& f = cat.files[index];
-        if ((!anyname_ && !wildmatch(name_, f.name)) || (!anyext_ && !wildmatch(ext_, f.ext))) return false;
+        if (!name_part_.takes(f.name) || !ext_part_.takes(f.ext)) return false;
         const uint16_t d = owndir(index);
         return d < dirs_.size() ? dirs_[d] != 0 : dir_.empty() || wildmatch(dir_.c_str(), "");
     }
@@ -124,7 +153,7 @@ public:
 private:
     std::string dir_;   // empty: any directory
     char name_[9] = {}, ext_[4] = {};
-    bool anyname_ = false, anyext_ = false;   // "*": the part takes any text
+    SpecPart name_part_, ext_part_;
     std::vector<char> dirs_;
 };
 

@@ -103,6 +103,7 @@ TEST_F(ShellOptions, FindListsEntriesWithTheirDiskPathAndArchive) {
         {"-f 'readme.*'", 0, {"GAMES:\\GAMES\\README.TXT 17 1989-12-24 18:00:00"}, 6},
         {"--find '\\GAMES\\*.*'", 0, {"GAMES:\\GAMES\\README.TXT 17 1989-12-24 18:00:00"}, 1},
         {"--find 'NOSUCH.*'", 1, {}, 0},
+        {"--find 'readme.tx'", 1, {}, 0},   // a part without wildcards is the whole text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
