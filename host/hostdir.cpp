@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "host/cp437.h"
@@ -200,7 +201,9 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
     // "~10"), and every base that keeps the same characters tries the same
     // names: the next number to try is kept for what the name keeps, so no
     // number is tried twice and a directory of n such names costs n tries.
-    ShortKeys next_number(host_names.size());
+    // Made when the first name needs a number: most directories hold
+    // none.
+    std::optional<ShortKeys> next_number;
     for (size_t i = 0; i < host_names.size(); ++i) {
         if (!out[i].empty()) continue;
         const ShortForm& f = forms[i];
@@ -213,7 +216,8 @@ std::vector<std::string> dos_names(const std::vector<std::string>& host_names) {
             if (f.ext.empty()) name[keylength++] = '.';
             name[keylength++] = static_cast<char>('0' + digits);
             bool added = false;
-            unsigned& n = next_number.at(std::string_view(name, keylength), low, added);
+            if (!next_number) next_number.emplace(host_names.size());
+            unsigned& n = next_number->at(std::string_view(name, keylength), low, added);
             for (; n < low * 10; ++n) {
                 name[kept] = '~';
                 const size_t numbered = static_cast<size_t>(std::to_chars(name + kept + 1, name + sizeof name, n).ptr - name);
