@@ -48,7 +48,6 @@ size_t rd_image_across(DbIn& in, filerec& f) {
 
 namespace {
 
-
 bool rd_word(DbIn& in, uint16_t& value) {
     uint8_t b[2];
     if (in.read(b, 2) != 2) return false;

@@ -133,10 +133,8 @@ bool rd_disk(DbIn& in, diskrec& d);
 // One subdirectory record: the disk index and the path line into path
 // (MAXTEXT + 1 bytes).
 Line rd_subdir(DbIn& in, uint16_t& disk, char* path);
-// The 25-byte image of a file record into f, its texts left alone. Returns
-// the bytes read: whatever was read is in f (the rest zero), so a record
-// cut short can still be named. Inline, as rd_text: a catalogue is
-// thousands of them.
+// The fields of a file record from its 25 stored bytes; its texts are left
+// alone.
 inline void image_fields(const uint8_t* b, filerec& f) {
     std::memcpy(f.name, b, 9);
     f.name[8] = '\0';
@@ -148,10 +146,12 @@ inline void image_fields(const uint8_t* b, filerec& f) {
     f.disk = host::get16(b + 21);
     f.dir = host::get16(b + 23);
 }
-// A record cut by the end of the buffer, or by the end of the file (the
-// count read is short then, and the fields past it are zero).
+// A record cut by the end of the buffer, or by the end of the file.
 size_t rd_image_across(DbIn& in, filerec& f);
-// Most records lie whole in the buffer and are taken from it in place.
+// The 25-byte image of a file record into f. Returns the bytes read:
+// whatever was read is in f (the rest zero), so a record cut short can
+// still be named. Inline, as rd_text: a catalogue is thousands of them,
+// and most lie whole in the buffer and are taken from it in place.
 inline size_t rd_image(DbIn& in, filerec& f) {
     const uint8_t* b = in.take(IMAGE_BYTES);
     if (b == nullptr) return rd_image_across(in, f);
