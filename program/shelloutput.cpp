@@ -36,6 +36,19 @@ char* pututf8(char* out, const char* text, size_t n) {
     return out;
 }
 
+// A name or extension field of N bytes holding n characters, at `out`.
+// Printable ASCII, nearly every one, goes over as the whole field in one
+// move; the room of a line has space for what lies past the n characters,
+// which the next piece writes over.
+template <size_t N>
+char* putfield(char* out, const char (&field)[N], size_t n) {
+    bool plain = true;
+    for (size_t i = 0; i < n; ++i) plain = plain && static_cast<uint8_t>(field[i] - 0x20) < 0x7F - 0x20;
+    if (!plain) return pututf8(out, field, n);
+    std::memcpy(out, field, N - 1);
+    return out + n;
+}
+
 char* put(char* out, const std::string& text) {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
@@ -168,10 +181,10 @@ void ShellOutput::entry(uint16_t index) {
         if (many_) p = put(put(p, shown_), ": ");
         p = put(p, label);
         *p++ = ':';
-        p = pututf8(put(p, path), f.name, namelen);
+        p = putfield(put(p, path), f.name, namelen);
         if (extlen != 0) {
             *p++ = '.';
-            p = pututf8(p, f.ext, extlen);
+            p = putfield(p, f.ext, extlen);
         }
         if (!archive.empty()) {
             *p++ = '[';
