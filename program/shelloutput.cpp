@@ -36,14 +36,15 @@ char* pututf8(char* out, const char* text, size_t n) {
     return out;
 }
 
-// A name or extension field of N bytes holding n characters, at `out`.
+// A name or extension field of N bytes (its text and a NUL) at `out`.
 // Printable ASCII, nearly every one, goes over as the whole field in one
-// move; the room of a line has space for what lies past the n characters,
-// which the next piece writes over.
+// move; the room of a line has space for what lies past the text, which
+// the next piece writes over.
 template <size_t N>
-char* putfield(char* out, const char (&field)[N], size_t n) {
+char* putfield(char* out, const char (&field)[N]) {
+    size_t n = 0;
     bool plain = true;
-    for (size_t i = 0; i < n; ++i) plain = plain && static_cast<uint8_t>(field[i] - 0x20) < 0x7F - 0x20;
+    for (; n + 1 < N && field[n] != '\0'; ++n) plain &= static_cast<uint8_t>(field[n] - 0x20) < 0x7F - 0x20;
     if (!plain) return pututf8(out, field, n);
     std::memcpy(out, field, N - 1);
     return out + n;
@@ -80,14 +81,6 @@ constexpr std::array<char, 200> DIGIT_PAIRS = [] {
 // 100 by its bit width, and so are the century and the year in it; the
 // remainder only keeps any other value inside the table.
 void two(char* p, unsigned v) { std::memcpy(p, &DIGIT_PAIRS[2 * (v % 100)], 2); }
-
-// The length of a fixed field's text: up to its NUL or its end.
-template <size_t N>
-size_t fieldlen(const char (&field)[N]) {
-    size_t n = 0;
-    while (n < N && field[n] != '\0') ++n;
-    return n;
-}
 
 // A DOS date as YYYY-MM-DD and a DOS time as HH:MM:SS.
 constexpr size_t DATE_LEN = 10, TIME_LEN = 8;
@@ -173,18 +166,17 @@ void ShellOutput::entry(uint16_t index) {
     static const std::string root = "\\", none;
     const std::string& path = dir < paths_.size() ? paths_[dir] : root;
     const std::string& label = v < disks_.size() ? disks_[v] : none;
-    const size_t namelen = fieldlen(f.name), extlen = fieldlen(f.ext);
     if (form_ == Form::text) {
         const std::string archive = ismember(f) ? archiveof(index) : std::string();
         char* p = room(shown_.size() + label.size() + path.size() + archive.size() +
-                       UTF8_MOST * (namelen + extlen) + LINE_FIXED);
+                       UTF8_MOST * (sizeof f.name + sizeof f.ext) + LINE_FIXED);
         if (many_) p = put(put(p, shown_), ": ");
         p = put(p, label);
         *p++ = ':';
-        p = putfield(put(p, path), f.name, namelen);
-        if (extlen != 0) {
+        p = putfield(put(p, path), f.name);
+        if (f.ext[0] != '\0') {
             *p++ = '.';
-            p = putfield(p, f.ext, extlen);
+            p = putfield(p, f.ext);
         }
         if (!archive.empty()) {
             *p++ = '[';
