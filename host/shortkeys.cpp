@@ -10,15 +10,16 @@ ShortKeys::ShortKeys(size_t most) {
     // At most half full, so that a probe ends soon.
     slots_.resize(std::bit_ceil(std::max<size_t>(16, 2 * most)));
     mask_ = slots_.size() - 1;
+    shift_ = 64 - std::countr_zero(slots_.size());
 }
 
 // The slot of the key, or the free one where it would go.
 ShortKeys::Slot& ShortKeys::find(uint64_t low, uint64_t high) {
-    // Both words mixed by multiplication: names that differ in one
-    // character land far apart.
-    uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full);
-    hash ^= hash >> 29;
-    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+    // Both words mixed by multiplication, and the slot taken from the top
+    // bits, which every bit of the key reaches: names that differ only in
+    // their last characters ("ALON~123", "ALON~124") land far apart.
+    const uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full);
+    for (size_t i = static_cast<size_t>(hash >> shift_);; i = (i + 1) & mask_) {
         Slot& slot = slots_[i];
         if (!slot.used || (slot.low == low && slot.high == high)) return slot;
     }
@@ -28,6 +29,7 @@ void ShortKeys::grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = slots_.size() - 1;
+    shift_ = 64 - std::countr_zero(slots_.size());
     for (const Slot& slot : old)
         if (slot.used) find(slot.low, slot.high) = slot;
 }

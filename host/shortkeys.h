@@ -36,6 +36,7 @@ private:
     void grow();
     std::vector<Slot> slots_;
     size_t mask_ = 0, count_ = 0;
+    int shift_ = 64;   // what leaves the top bits of a hash that index a slot
 };
 
 }  // namespace host
