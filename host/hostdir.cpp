@@ -67,19 +67,28 @@ constexpr std::array<bool, 256> refused_table() {
 }
 constexpr std::array<bool, 256> REFUSED = refused_table();
 
-bool refused_in_name(unsigned char c) { return REFUSED[c]; }
+// What each code page 437 byte of a host name is in a DOS name: "_" for
+// what DOS refuses, else the byte upper-cased as DOS does it. A table:
+// every character of every name of a tree goes through it.
+const std::array<char, 256>& dos_chars() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            const auto byte = static_cast<uint8_t>(c);
+            t[byte] = REFUSED[byte] ? '_' : static_cast<char>(cp437_upper(byte));
+        }
+        return t;
+    }();
+    return table;
+}
 
 // A host name part as DOS shows it: code page 437, upper case as DOS makes
 // it, "_" for what a name may not hold. `whole` says whether every
 // character had a glyph in the code page.
 std::string dos_text(const std::string& host_part, bool* whole = nullptr) {
     std::string out = host_to_cp437(host_part, whole);
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (refused_in_name(u)) c = '_';
-        else if (u >= 'a' && u <= 'z') c = static_cast<char>(u - 'a' + 'A');   // nearly every letter of a name
-        else if (u >= 0x80) c = static_cast<char>(cp437_upper(u));
-    }
+    const std::array<char, 256>& dos = dos_chars();
+    for (char& c : out) c = dos[static_cast<uint8_t>(c)];
     return out;
 }
 
@@ -150,9 +159,7 @@ bool read_only_for_us(int dirfd, const char* name, const struct stat& st, bool r
 std::string host_to_cp437(const std::string& host_name, bool* whole) {
     if (whole) *whole = true;
     // Printable ASCII, nearly every name, is the same in both.
-    bool plain = true;
-    for (char c : host_name) plain = plain && c >= 0x20 && c < 0x7F;
-    if (plain) return host_name;
+    if (printable_run(host_name.data(), host_name.size()) == host_name.size()) return host_name;
     std::string out;
     for (size_t i = 0; i < host_name.size();) {
         int byte = cp437_from_unicode(next_code_point(host_name, i));
