@@ -60,6 +60,10 @@ bool takedbname(const char* typed);
 // file under `name` is one of them, unchanged since.
 void rememberdbfile(const char* name);
 bool knowndbfile(const char* name);
+// Whether a save over `where` keeps the file there as the .BAK file: .BAK
+// files are on and the file is one this run loaded or saved, unchanged
+// since. Any other file must not push the last good backup out.
+bool keepsbackup(const char* where);
 // Writes the whole catalogue; false when a write failed.
 bool dbwrite(dbf::DbOut& out);
 // The save that a kill or a full disk never costs the old database: the

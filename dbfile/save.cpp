@@ -72,7 +72,7 @@ enum class OldFile { none, backup, overwrite, keep };
 // overwritten when the user says so, and the older .BAK stays.
 OldFile oldfile(const char* name, const char* where) {
     if (!host::file_exists(name)) return OldFile::none;
-    if (cfg.makebak && knowndbfile(where)) return OldFile::backup;
+    if (keepsbackup(where)) return OldFile::backup;
     scrputs(name, To::screen);
     scrputs(cfg.makebak ? " is not the database that was loaded, OK to overwrite it (Y/N)? "
                         : " already exists, OK to overwrite it (Y/N)? ",
@@ -106,6 +106,8 @@ bool writefile(const char* name, const char* where, const char* bak, OldFile old
 }
 
 }  // namespace
+
+bool keepsbackup(const char* where) { return cfg.makebak && knowndbfile(where); }
 
 bool dbwrite(dbf::DbOut& out) { return dbwritedisks(out, nullptr, 0); }
 

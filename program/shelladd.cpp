@@ -145,7 +145,7 @@ int addsources(const std::vector<std::string>& sources, const std::string& to) {
         if (stop) break;
     }
     if (added) {
-        const bool rotate = cfg.makebak && knowndbfile(to.c_str());
+        const bool rotate = keepsbackup(to.c_str());
         HeapText bak(mergespec(".BAK", to.c_str()));
         auto between = [&](bool written) {
             return !written || !rotate || (bak && host::backup_file(to, bak.get()) == host::BackupResult::made);
