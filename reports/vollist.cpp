@@ -32,16 +32,16 @@ struct HeapFree16 {
     void operator()(uint16_t* p) const { dkmfree(p); }
 };
 
-// False on ESC.
-bool askorder() {
+// The order asked for into `order`; false on ESC.
+bool askorder(VolumeOrder& order) {
     for (;;) {
         scrputs(ORDER_QUESTION, To::screen);
         switch (askkey(0xFF)) {
             case KEY_ESC: return false;
-            case '0': volsort = VolumeOrder::name; return true;
-            case '1': volsort = VolumeOrder::freespace; return true;
-            case '2': volsort = VolumeOrder::indexed; return true;
-            case 'U': volsort = VolumeOrder::unsorted; return true;
+            case '0': order = VolumeOrder::name; return true;
+            case '1': order = VolumeOrder::freespace; return true;
+            case '2': order = VolumeOrder::indexed; return true;
+            case 'U': order = VolumeOrder::unsorted; return true;
             default: putmsg("Invalid sort option", MSG_NOWAIT);
         }
     }
@@ -183,15 +183,15 @@ Ended run(const Report& rep, Pages& p, uint16_t* order, const std::vector<int32_
 
 void vollist(int quick) {
     if (cat.nv == 0) return;
-    if (quick) volsort = VolumeOrder::name;
-    else if (!askorder()) return;
+    VolumeOrder by = VolumeOrder::name;
+    if (!quick && !askorder(by)) return;
     std::unique_ptr<uint16_t, HeapFree16> order(static_cast<uint16_t*>(lalloc(sizeof(uint16_t) * cat.nv)));
     if (!order) {
         putmsg("Out of core in routine vollist", 0);
         return;
     }
     for (uint16_t d = 0; d < cat.nv; ++d) order.get()[d] = d;
-    if (volsort != VolumeOrder::unsorted) sortvolumes(order.get(), cat.nv, volsort);
+    if (by != VolumeOrder::unsorted) sortvolumes(order.get(), cat.nv, by);
 
     std::vector<int32_t> notes;
     if (!quick) {

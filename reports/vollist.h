@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-// The order the disks are listed in, kept from one listing to the next.
+// The order the disks are listed in.
 enum class VolumeOrder : uint8_t { name, freespace, indexed, unsorted };
-extern VolumeOrder volsort;
 
 // Order of the disks (cat.disks) behind two 16-bit elements (bit 15, a
 // page mark, is left out) `by`: names byte by byte; more free space first,

@@ -30,6 +30,7 @@ struct Grid {
     int rows;      // E, entries per column
     int start;     // g, list position of the page's first entry
     int x, y;      // the cursor
+    VolumeOrder order = VolumeOrder::name;   // the disks' order, kept while the screen is up
 
     int page() const { return columns * rows; }
     int position(int cx, int cy) const { return start + cx * rows + cy; }
@@ -68,21 +69,22 @@ void drawpage(Grid& grid, int start) {
     scrattr(Attr::normal);
 }
 
-void sortdisks(uint16_t* sortidx) {
+void sortdisks(const Grid& grid) {
     scrputs("Sorting...", To::screen);
     conflush();
-    for (uint16_t i = 0; i < cat.nv; ++i) sortidx[i] = i;
-    sortvolumes(sortidx, cat.nv, volsort);
+    for (uint16_t i = 0; i < cat.nv; ++i) grid.sortidx[i] = i;
+    sortvolumes(grid.sortidx, cat.nv, grid.order);
 }
 
-void askorder() {
+// The order asked for, the one in force offered as the default.
+void askorder(Grid& grid) {
     int32_t option = 0;
     do {
         scrclrlines(con.rows - 5, con.rows - 1);
         scrputhl(SORT_QUESTION);
-        option = getnum(static_cast<int32_t>(volsort));
+        option = getnum(static_cast<int32_t>(grid.order));
     } while (option < 0 || option > 2);
-    volsort = static_cast<VolumeOrder>(option);
+    grid.order = static_cast<VolumeOrder>(option);
 }
 
 void lastentry(Grid& grid) {
@@ -131,8 +133,8 @@ bool act(Grid& grid, uint16_t key) {
         case ' ': toggle(grid); break;
         case 'S':
         case 's':
-            askorder();
-            sortdisks(grid.sortidx);
+            askorder(grid);
+            sortdisks(grid);
             drawpage(grid, 0);
             break;
         case 'W':
@@ -153,8 +155,7 @@ void showcursor(const Grid& grid) {
 
 MarkEnd markdisks(uint16_t* sortidx, uint16_t* marks) {
     Grid grid{sortidx, marks, std::max(con.columns / COLUMN_WIDTH, 1), std::max(con.rows - 1, 1), 0, 0, 0};
-    volsort = VolumeOrder::name;
-    sortdisks(sortidx);
+    sortdisks(grid);
     std::fill(marks, marks + cat.nv, uint16_t{0});
     drawpage(grid, 0);
     shown = &grid;

@@ -33,7 +33,6 @@ protected:
         sample::file("", "ID", games, 0, 0, 0, 0, "games", "fun");
         sample::file("", "ID", archive, 0, 0, 0, 0, nullptr, "old");
         sample::file("", "ID", big, 0);
-        volsort = VolumeOrder::name;
     }
     void TearDown() override {
         host::set_memory_budget(-1);
@@ -190,11 +189,9 @@ TEST_F(VolListTest, DiskFilePagesWithMarginAndComments) {
 
 TEST_F(VolListTest, QuickListOnTheScreenByName) {
     for (int i = 0; i < 26; ++i) sample::disk(("DISK" + std::to_string(10 + i)).c_str(), 0, 0, 0, 0, 0, 'N');
-    volsort = VolumeOrder::freespace;
     testcon::keys({KEY_PGDN, KEY_PGUP, KEY_HOME, KEY_PGDN, 'x', KEY_PGUP, 'q'});
     vollist(1);
     EXPECT_EQ(testcon::pending(), 0u);
-    EXPECT_EQ(volsort, VolumeOrder::name);
     const std::string clear = "\x1b[H\x1b[2J";
     std::string raw = testcon::take_stream();
     std::vector<std::string> screens;

@@ -152,7 +152,6 @@ TEST_F(Screen, MarksBelongToDisksAndSurviveASort) {
     // D001 marked; sorted by free space the most free (D004) comes first
     // and D001 stands fourth, still highlighted.
     run({KEY_DOWN, ' ', 'S', '1', KEY_ENTER});
-    EXPECT_EQ(volsort, VolumeOrder::freespace);
     EXPECT_EQ(name(0, 0), "D004       ");
     EXPECT_EQ(name(0, 3), "D001       ");
     EXPECT_TRUE(highlighted(0, 3));
@@ -173,8 +172,8 @@ TEST_F(Screen, SortQuestionAsksAgainOutsideTheOptionsAndEnterKeepsTheLastOne) {
     testcon::keys({KEY_ENTER});
     testcon::type("W");
     markdisks(sortidx.data(), marks.data());
-    // The second question was asked twice and answered with its default.
-    EXPECT_EQ(volsort, VolumeOrder::indexed);
+    // The second question was asked twice and answered with its default,
+    // the order the first chose: by date indexed, the latest first.
     EXPECT_EQ((std::vector<uint16_t>{2, 1, 0}), sortidx);
     EXPECT_EQ(name(0, 0), "D002       ");
 }
