@@ -1,5 +1,7 @@
 #include "host/unpack.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -79,8 +81,34 @@ ArchivePtr new_reader(bool raw_only) {
                         lib.archive_read_support_format_rar, lib.archive_read_support_format_rar5,
                         lib.archive_read_support_format_tar, lib.archive_read_support_format_raw})
         if (format(a.get()) != ARCHIVE_OK) return nullptr;
+    // A ZIP name without the flag that says UTF-8 is in the code page of
+    // DOS, where such archives were made. Without the conversion (a
+    // library built without iconv) the bytes come as they are stored.
+    lib.archive_read_set_format_option(a.get(), "zip", "hdrcharset", "CP437");
     return a;
 }
+
+// libarchive hands names over in the thread's locale, and in the C locale
+// a name that is not ASCII does not come at all: while an archive is read
+// the thread's locale is a UTF-8 one, so that every name comes as UTF-8,
+// as a host directory's names do.
+class Utf8Names {
+public:
+    Utf8Names() : before_(utf8() != nullptr ? uselocale(utf8()) : nullptr) {}
+    ~Utf8Names() {
+        if (before_ != nullptr) uselocale(before_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    // Made once, and kept: every archive read needs it again.
+    static locale_t utf8() {
+        static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        return locale;
+    }
+    locale_t before_;
+};
 
 // The path of an entry below the archive's root; empty when it has none
 // or would climb out of it.
@@ -243,6 +271,7 @@ Unpacked unpack(ByteSource& src) {
         none.why = "cannot be unpacked here: libarchive (libarchive.so.13) is not installed";
         return none;
     }
+    const Utf8Names names;
     return unpack_as(src, false);
 }
 

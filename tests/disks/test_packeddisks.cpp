@@ -130,6 +130,28 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     }
 }
 
+// A ZIP made on DOS stores its names in code page 437 and does not set the
+// flag that says UTF-8; one made today sets it. Both keep their accents.
+TEST_F(PackedDisks, ZipNamesKeepTheirAccentsWhicheverCharsetTheyAreIn) {
+    std::ofstream(root / "names.py") << R"(import zipfile
+with zipfile.ZipFile("packed/names.zip", "w") as z:
+    z.writestr("CAFX.TXT", "coffee")           # plain ASCII: no UTF-8 flag
+    z.writestr("ni\u00f1o.txt", "child")      # Python sets the flag for this one
+data = open("packed/names.zip", "rb").read()
+# Made as DOS made it: the X becomes code page 437's small e acute.
+open("packed/names.zip", "wb").write(data.replace(b"CAFX.TXT", b"CAF\x82.TXT"))
+)";
+    make(root, "python3 names.py");
+    mapdrive('A', (packed / "names.zip").string());
+    std::vector<std::string> names;
+    for (const Entry& e : add("NAMES"))
+        if (!e.name.empty()) names.push_back(e.name + "." + e.ext);
+    std::sort(names.begin(), names.end());
+    // Upper-cased as DOS does it: \x82 (e acute) becomes \x90, \xA4 (n tilde)
+    // becomes \xA5.
+    EXPECT_EQ(names, (std::vector<std::string>{"CAF\x90.TXT", "NI\xA5O.TXT"}));
+}
+
 TEST_F(PackedDisks, AnArchiveOfSeveralImagesIsOneDiskPerImage) {
     fs::copy_file(FIXTURES / "imd" / "disk360.img", root / "B.IMG");
     fs::copy_file(FIXTURES / "fat" / "fat12.img", root / "A.IMG");
