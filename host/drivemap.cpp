@@ -108,12 +108,17 @@ namespace {
 
 // Local time's offset from UTC, looked up through the C library's zone
 // code once for each quarter hour met (zones change their offset only at
-// such moments) and then known at once: a scan asks for thousands of
-// stamps, most of them in a few quarter hours.
+// such moments) and then known at once. A scan asks for thousands of
+// stamps, and a tree that kept its times holds files from a thousand
+// quarter hours met in no order: each quarter hour has a slot of its own
+// (by its number), not only the last one looked up.
 struct OffsetCache {
-    time_t quarter = -1;
-    long offset = 0;
-    bool ok = false;
+    struct Slot {
+        time_t quarter = -1;   // no quarter hour starts there
+        long offset = 0;
+        bool ok = false;
+    };
+    std::array<Slot, 1024> slots;
     std::string zone;
 };
 OffsetCache& offsets() {
@@ -128,21 +133,22 @@ void notice_zone() {
     std::string_view zone = tz ? tz : "\n";
     if (zone != c.zone) {
         c.zone = zone;
-        c.quarter = -1;
+        c.slots.fill(OffsetCache::Slot{});
     }
 }
 
 long local_offset(time_t when) {
     constexpr time_t kQuarter = 15 * 60;
     OffsetCache& c = offsets();
-    time_t quarter = when - ((when % kQuarter) + kQuarter) % kQuarter;
-    if (quarter != c.quarter) {
+    const time_t quarter = when - ((when % kQuarter) + kQuarter) % kQuarter;
+    OffsetCache::Slot& slot = c.slots[static_cast<size_t>(quarter / kQuarter) % c.slots.size()];
+    if (quarter != slot.quarter) {
         struct tm t {};
-        c.ok = localtime_r(&when, &t) != nullptr;
-        c.offset = c.ok ? t.tm_gmtoff : 0;
-        c.quarter = quarter;
+        slot.ok = localtime_r(&when, &t) != nullptr;
+        slot.offset = slot.ok ? t.tm_gmtoff : 0;
+        slot.quarter = quarter;
     }
-    return c.ok ? c.offset : LONG_MIN;
+    return slot.ok ? slot.offset : LONG_MIN;
 }
 
 // The civil date of a day count from 1970-01-01 (Howard Hinnant's method).
