@@ -198,11 +198,13 @@ printf '  "Reached limit" messages: %s\n' "$limit"
 # ---- shapes that real disks have ---------------------------------------------
 
 # A real tree copied from this machine: documentation and headers, some
-# 12,000 files in 1,800 directories of every depth and width.
+# 12,000 files in 1,800 directories of every depth and width, with the
+# times they have here (files of a thousand different hours, as on a disk
+# that was filled over years).
 real_tree() {
     mkdir -p "$1"
     for t in /usr/share/doc /usr/include; do
-        [ -d "$t" ] && cp -r --no-preserve=ownership "$t" "$1/" 2>/dev/null || true
+        [ -d "$t" ] && cp -r --preserve=timestamps --no-preserve=ownership "$t" "$1/" 2>/dev/null || true
     done
     # Links and special files are no part of what is compared. A directory
     # with no file of its own gets one: each would be a "No files found"
