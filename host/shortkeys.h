@@ -36,7 +36,7 @@ private:
     void grow();
     std::vector<Slot> slots_;
     size_t mask_ = 0, count_ = 0;
-    int shift_ = 64;   // what leaves the top bits of a hash that index a slot
+    int shift_ = 64;   // a hash shifted right by it is the number of its slot
 };
 
 }  // namespace host
