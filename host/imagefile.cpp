@@ -93,56 +93,90 @@ std::string joined(const std::vector<std::string>& parts) {
     return path;
 }
 
+// What an archive or a compressed file was found to hold: what was
+// unpacked, and when every file in it is a disk image, those files in name
+// order (their entries).
+struct PackedContents {
+    Unpacked unpacked;
+    std::vector<size_t> images;
+};
+
+std::shared_ptr<const PackedContents> read_packed(ByteSource& packed) {
+    auto contents = std::make_shared<PackedContents>();
+    contents->unpacked = unpack(packed);
+    const Unpacked& u = contents->unpacked;
+    if (!u.store || u.stream) return contents;
+    std::vector<size_t> files;
+    for (size_t i = 0; i < u.entries.size(); ++i)
+        if (u.entries[i].kind == PackedEntry::Kind::file) files.push_back(i);
+    std::stable_sort(files.begin(), files.end(),
+                     [&u](size_t a, size_t b) { return u.entries[a].parts < u.entries[b].parts; });
+    for (size_t i : files) {
+        // An archive in the archive is a file of its tree, which the
+        // readers list as on any disk.
+        const PackedEntry& f = u.entries[i];
+        std::shared_ptr<ByteSource> bytes = window_source(u.store, f.offset, f.size);
+        if (!f.readable || looks_packed(*bytes) || !image_in(bytes, -1).volume) return contents;
+    }
+    contents->images = std::move(files);
+    return contents;
+}
+
+// The archive of several images read last, kept while its file is as it
+// was: a changer feeds its images one after another, and each would
+// otherwise unpack the whole archive and look at every image in it again.
+// It is let go when a disk from any other source is read.
+struct KeptArchive {
+    std::string file;
+    FileStamp stamp;
+    std::shared_ptr<const PackedContents> contents;
+};
+KeptArchive& kept() {
+    static KeptArchive archive;
+    return archive;
+}
+
+std::shared_ptr<const PackedContents> contents_of(const std::string& file, const FileStamp& stamp,
+                                                  ByteSource& packed) {
+    KeptArchive& k = kept();
+    if (k.contents && k.file == file && k.stamp == stamp) return k.contents;
+    k.contents.reset();
+    std::shared_ptr<const PackedContents> contents = read_packed(packed);
+    if (contents->images.size() > 1) k = {file, stamp, contents};
+    return contents;
+}
+
 // The disk an archive or a compressed file holds: the image in it (the one
 // named `member`, else the first of several in name order), or when what
 // it holds is not images, the tree of its files.
-OpenedImage packed_volume(ByteSource& packed, int partition, const std::string& member, int nesting) {
-    if (nesting >= kMaxNesting) return none("packed more than " + std::to_string(kMaxNesting) + " deep");
-    Unpacked u = unpack(packed);
+OpenedImage packed_volume(const PackedContents& contents, int partition, const std::string& member, int nesting) {
+    const Unpacked& u = contents.unpacked;
     if (!u.store) return none(u.why);
-    std::shared_ptr<ByteSource> store = u.store;
-    if (u.stream) return volume_in(window_source(store, 0, store->size()), partition, member, nesting + 1);
-    std::vector<const PackedEntry*> files;
-    for (const PackedEntry& e : u.entries)
-        if (e.kind == PackedEntry::Kind::file) files.push_back(&e);
-    std::stable_sort(files.begin(), files.end(),
-                     [](const PackedEntry* a, const PackedEntry* b) { return a->parts < b->parts; });
-    std::vector<std::string> images;
-    OpenedImage chosen;
-    const PackedEntry* chosen_file = nullptr;
-    for (const PackedEntry* f : files) {
-        // An archive in the archive is a file of its tree, which the
-        // readers list as on any disk.
-        std::shared_ptr<ByteSource> bytes = window_source(store, f->offset, f->size);
-        if (!f->readable || looks_packed(*bytes)) break;
-        OpenedImage found = image_in(bytes, -1);
-        if (!found.volume) break;
-        images.push_back(joined(f->parts));
-        if (!chosen_file && (member.empty() || same_name_nocase(images.back(), member))) {
-            chosen = std::move(found);
-            chosen_file = f;
-        }
-    }
-    if (!files.empty() && images.size() == files.size()) {
-        if (!chosen_file) return none("the archive holds no disk image named " + member);
-        if (partition >= 0) chosen = image_in(window_source(store, chosen_file->offset, chosen_file->size), partition);
-        auto at = std::find(images.begin(), images.end(), joined(chosen_file->parts));
-        if (images.size() > 1) chosen.this_image = *at;
-        if (at + 1 != images.end()) chosen.next_image = *(at + 1);
-        return chosen;
+    if (u.stream) return volume_in(window_source(u.store, 0, u.store->size()), partition, member, nesting + 1);
+    const std::vector<size_t>& images = contents.images;
+    if (!images.empty()) {
+        auto chosen = std::find_if(images.begin(), images.end(), [&](size_t i) {
+            return member.empty() || same_name_nocase(joined(u.entries[i].parts), member);
+        });
+        if (chosen == images.end()) return none("the archive holds no disk image named " + member);
+        const PackedEntry& f = u.entries[*chosen];
+        OpenedImage found = image_in(window_source(u.store, f.offset, f.size), partition);
+        if (images.size() > 1) found.this_image = joined(f.parts);
+        if (chosen + 1 != images.end()) found.next_image = joined(u.entries[*(chosen + 1)].parts);
+        return found;
     }
     if (!member.empty()) return none("the archive holds no disk image named " + member);
     OpenedImage tree;
-    tree.volume = archive_tree(std::move(u));
+    tree.volume = archive_tree(u);
     return tree;
 }
 
 // What `disk` holds, when it is already known whether it is packed.
 OpenedImage volume_in(std::shared_ptr<ByteSource> disk, bool packed, int partition, const std::string& member,
                       int nesting) {
-    if (packed) return packed_volume(*disk, partition, member, nesting);
-    if (!member.empty()) return none("not an archive");
-    return image_in(std::move(disk), partition);
+    if (!packed) return member.empty() ? image_in(std::move(disk), partition) : none("not an archive");
+    if (nesting >= kMaxNesting) return none("packed more than " + std::to_string(kMaxNesting) + " deep");
+    return packed_volume(*read_packed(*disk), partition, member, nesting);
 }
 
 OpenedImage volume_in(std::shared_ptr<ByteSource> disk, int partition, const std::string& member, int nesting) {
@@ -181,11 +215,19 @@ OpenedImage find_volume(const std::string& path) {
     std::string why;
     std::shared_ptr<ByteSource> disk = device_source(file, &why);
     if (!disk) return none(why);
-    const bool packed = looks_packed(*disk);
-    OpenedImage found = volume_in(disk, packed, partition, member, 0);
+    // A packed file is known by its stamp: what it holds is unpacked again
+    // only when the file has changed.
+    FileStamp stamp;
+    const bool packed = looks_packed(*disk), stamped = packed && file_stamp(file, stamp);
+    if (!stamped) kept().contents.reset();
+    OpenedImage found = stamped ? packed_volume(*contents_of(file, stamp, *disk), partition, member, 0)
+                                : volume_in(disk, packed, partition, member, 0);
     for (std::string* image : {&found.this_image, &found.next_image})
         if (!image->empty()) *image = file + ":" + *image;
-    if (packed && found.volume && file_stamp(file, found.packed_stamp)) found.packed_file = file;
+    if (stamped && found.volume) {
+        found.packed_file = file;
+        found.packed_stamp = stamp;
+    }
     return found;
 }
 
