@@ -73,14 +73,7 @@ void AnsiOut::glyph(uint8_t c) {
 }
 
 void AnsiOut::glyphs(std::string_view run) {
-    // Printable ASCII, most of any text, goes out as it stands, a stretch
-    // at a time.
-    for (size_t i = 0; i < run.size();) {
-        size_t j = i + host::printable_run(run.data() + i, run.size() - i);
-        bytes_.append(run.data() + i, j - i);
-        if (j < run.size()) host::append_glyph(bytes_, static_cast<uint8_t>(run[j++]));
-        i = j;
-    }
+    host::append_utf8(bytes_, run);
     const uint32_t end = static_cast<uint32_t>(cells_.cells.size());
     for (size_t i = 0; i < run.size();) {
         if (cells_.wrap) {

@@ -78,6 +78,24 @@ void append_glyph(std::string& out, uint8_t c) {
     out.append(glyph, put_glyph(glyph, c));
 }
 
+char* put_utf8(char* out, const char* text, size_t n) {
+    // Plain ASCII, most of any text, goes over a run at a time.
+    for (size_t i = 0; i < n;) {
+        const size_t run = printable_run(text + i, n - i);
+        std::memcpy(out, text + i, run);
+        out += run;
+        i += run;
+        if (i < n) out = put_glyph(out, static_cast<uint8_t>(text[i++]));
+    }
+    return out;
+}
+
+void append_utf8(std::string& out, std::string_view text) {
+    const size_t at = out.size();
+    out.resize(at + UTF8_PER_BYTE * text.size());
+    out.resize(static_cast<size_t>(put_utf8(out.data() + at, text.data(), text.size()) - out.data()));
+}
+
 int cp437_from_unicode(uint32_t code) {
     if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
     for (int i = 0; i < 128; ++i)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -16,6 +17,13 @@ uint32_t cp437_glyph(uint8_t c);
 char* put_glyph(char* out, uint8_t c);
 // Appends that glyph to out as UTF-8.
 void append_glyph(std::string& out, uint8_t c);
+// The most bytes a glyph takes in UTF-8: every one is in the BMP.
+constexpr size_t UTF8_PER_BYTE = 3;
+// The n bytes at `text` as their glyphs in UTF-8 at `out` (room for
+// UTF8_PER_BYTE bytes each); the end.
+char* put_utf8(char* out, const char* text, size_t n);
+// The same appended to out.
+void append_utf8(std::string& out, std::string_view text);
 // How many of the n bytes at `text` are printable ASCII (20h-7Eh) before
 // the first that is not: bytes that are the same in code page 437 and in
 // UTF-8 and go out as they are.

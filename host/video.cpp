@@ -1,9 +1,9 @@
 #include "host/video.h"
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "host/cp437.h"

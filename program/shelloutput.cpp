@@ -17,24 +17,9 @@ namespace {
 
 // What the buffer holds before it goes out.
 constexpr size_t BUFFER_BYTES = 1u << 16;
-// The most bytes one code page 437 byte becomes in UTF-8.
-constexpr size_t UTF8_MOST = 3;
 // The most an entry's line holds besides its texts: separators, the
 // size's ten digits, the date and the time.
 constexpr size_t LINE_FIXED = 64;
-
-// The n bytes of `text` in code page 437 as UTF-8 at `out`; the end.
-// Plain ASCII, nearly all of a name, goes over a run at a time.
-char* pututf8(char* out, const char* text, size_t n) {
-    for (size_t i = 0; i < n;) {
-        const size_t run = host::printable_run(text + i, n - i);
-        std::memcpy(out, text + i, run);
-        out += run;
-        i += run;
-        if (i < n) out = host::put_glyph(out, static_cast<uint8_t>(text[i++]));
-    }
-    return out;
-}
 
 // A name or extension field of N bytes (its text and a NUL) at `out`.
 // Printable ASCII, nearly every one, goes over as the whole field in one
@@ -45,7 +30,7 @@ char* putfield(char* out, const char (&field)[N]) {
     size_t n = 0;
     bool plain = true;
     for (; n + 1 < N && field[n] != '\0'; ++n) plain &= static_cast<uint8_t>(field[n] - 0x20) < 0x7F - 0x20;
-    if (!plain) return pututf8(out, field, n);
+    if (!plain) return host::put_utf8(out, field, n);
     std::memcpy(out, field, N - 1);
     return out + n;
 }
@@ -62,8 +47,8 @@ std::string utf8(const char* text, bool trim = false) {
     size_t n = std::strlen(text);
     if (trim)
         while (n > 0 && text[n - 1] == ' ') --n;
-    std::string out(n * UTF8_MOST, '\0');
-    out.resize(static_cast<size_t>(pututf8(out.data(), text, n) - out.data()));
+    std::string out;
+    host::append_utf8(out, std::string_view(text, n));
     return out;
 }
 
@@ -169,7 +154,7 @@ void ShellOutput::entry(uint16_t index) {
     if (form_ == Form::text) {
         const std::string archive = ismember(f) ? archiveof(index) : std::string();
         char* p = room(shown_.size() + label.size() + path.size() + archive.size() +
-                       UTF8_MOST * (sizeof f.name + sizeof f.ext) + LINE_FIXED);
+                       host::UTF8_PER_BYTE * (sizeof f.name + sizeof f.ext) + LINE_FIXED);
         if (many_) p = put(put(p, shown_), ": ");
         p = put(p, label);
         *p++ = ':';
