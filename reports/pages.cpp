@@ -44,13 +44,16 @@ Head browsekey(const Pages& p, bool atend) {
 
 }  // namespace
 
+namespace {
+
+bool controlbyte(char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; }
+
+}  // namespace
+
 std::string streamtext(const Report& rep, std::string_view text) {
     std::string out(text);
-    for (char& c : out) {
-        uint8_t b = static_cast<uint8_t>(c);
-        bool control = b < 0x20 || b == 0x7F;
-        if (control && !(rep.exporting() && c == rep.separator)) c = '.';
-    }
+    for (char& c : out)
+        if (controlbyte(c) && !(rep.exporting() && c == rep.separator)) c = '.';
     return out;
 }
 
@@ -58,10 +61,7 @@ void put(const Report& rep, std::string_view text) {
     // The screen shows every byte as its glyph; a file or the printer gets
     // no control byte that came from a disk. A text without one, nearly
     // every line, goes as it is.
-    const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
-        return static_cast<uint8_t>(c) < 0x20 || c == 0x7F;
-    });
-    if (rep.to == To::screen || clean) scrtext(text, rep.to);
+    if (rep.to == To::screen || std::none_of(text.begin(), text.end(), controlbyte)) scrtext(text, rep.to);
     else scrtext(streamtext(rep, text), rep.to);
 }
 
