@@ -96,6 +96,50 @@ void append_utf8(std::string& out, std::string_view text) {
     out.resize(static_cast<size_t>(put_utf8(out.data() + at, text.data(), text.size()) - out.data()));
 }
 
+namespace {
+
+// The code point of the sequence at text[i] and its length, 0 when it is
+// not a UTF-8 sequence.
+char32_t decode(std::string_view text, size_t i, size_t& length) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char c = byte(i);
+    const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    length = 0;
+    if (extra < 0) return 0;
+    char32_t cp = c & (0x7F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        if (i + k >= text.size() || (byte(i + k) & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra]) return 0;   // overlong forms are not text
+    length = static_cast<size_t>(extra) + 1;
+    return cp;
+}
+
+}  // namespace
+
+char32_t next_code_point(std::string_view text, size_t& i) {
+    size_t length = 0;
+    const char32_t cp = decode(text, i, length);
+    if (length == 0) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += length;
+    return cp;
+}
+
+bool is_utf8(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        decode(text, i, length);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 int cp437_from_unicode(uint32_t code) {
     if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
     for (int i = 0; i < 128; ++i)

@@ -28,6 +28,12 @@ void append_utf8(std::string& out, std::string_view text);
 // the first that is not: bytes that are the same in code page 437 and in
 // UTF-8 and go out as they are.
 size_t printable_run(const char* text, size_t n);
+// One UTF-8 sequence at text[i]; advances i. An invalid byte (a stray
+// continuation, a cut or an overlong sequence) gives U+FFFD and moves one
+// byte on.
+char32_t next_code_point(std::string_view text, size_t& i);
+// Whether `text` is UTF-8 throughout.
+bool is_utf8(std::string_view text);
 // The byte whose glyph is the code point: printable ASCII as itself, the
 // rest looked up among 80h-FFh. -1 when code page 437 has no such glyph.
 int cp437_from_unicode(uint32_t code);

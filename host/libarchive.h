@@ -14,7 +14,7 @@ namespace host {
     X(archive_read_new) X(archive_read_free) X(archive_read_open1) X(archive_read_next_header)               \
     X(archive_read_data) X(archive_set_error) X(archive_format) X(archive_filter_count)                      \
     X(archive_read_set_read_callback) X(archive_read_set_seek_callback) X(archive_read_set_skip_callback)    \
-    X(archive_read_set_callback_data) X(archive_read_set_format_option) X(archive_read_support_filter_gzip)  \
+    X(archive_read_set_callback_data) X(archive_read_support_filter_gzip)                                    \
     X(archive_read_support_filter_bzip2) X(archive_read_support_filter_xz)                                   \
     X(archive_read_support_filter_zstd) X(archive_read_support_format_zip)                                   \
     X(archive_read_support_format_7zip) X(archive_read_support_format_rar)                                   \

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "host/cp437.h"
 #include "host/libarchive.h"
 
 namespace host {
@@ -81,17 +82,13 @@ ArchivePtr new_reader(bool raw_only) {
                         lib.archive_read_support_format_rar, lib.archive_read_support_format_rar5,
                         lib.archive_read_support_format_tar, lib.archive_read_support_format_raw})
         if (format(a.get()) != ARCHIVE_OK) return nullptr;
-    // A ZIP name without the flag that says UTF-8 is in the code page of
-    // DOS, where such archives were made. Without the conversion (a
-    // library built without iconv) the bytes come as they are stored.
-    lib.archive_read_set_format_option(a.get(), "zip", "hdrcharset", "CP437");
     return a;
 }
 
 // libarchive hands names over in the thread's locale, and in the C locale
 // a name that is not ASCII does not come at all: while an archive is read
-// the thread's locale is a UTF-8 one, so that every name comes as UTF-8,
-// as a host directory's names do.
+// the thread's locale is a UTF-8 one, in which a name comes as UTF-8 (or,
+// when the archive does not say what it is, as stored).
 class Utf8Names {
 public:
     Utf8Names() : before_(utf8() != nullptr ? uselocale(utf8()) : nullptr) {}
@@ -110,13 +107,19 @@ private:
     locale_t before_;
 };
 
-// The path of an entry below the archive's root; empty when it has none
-// or would climb out of it.
-std::vector<std::string> path_parts(const char* path) {
+// The path of an entry below the archive's root, in UTF-8 as a host
+// directory's names are; empty when it has none or would climb out of it.
+// A name stored without a word on its charset that is no UTF-8 was made on
+// DOS (a ZIP without its UTF-8 flag, from a DOS or Windows tool), in code
+// page 437; one made on Linux is UTF-8 as it stands.
+std::vector<std::string> path_parts(const char* stored) {
     std::vector<std::string> parts;
-    if (path == nullptr) return parts;
+    if (stored == nullptr) return parts;
+    std::string path;
+    if (is_utf8(stored)) path = stored;
+    else append_utf8(path, stored);
     std::string part;
-    for (const char* p = path;; ++p) {
+    for (const char* p = path.c_str();; ++p) {
         if (*p == '/' || *p == '\\' || *p == '\0') {
             if (part == "..") return {};
             if (!part.empty() && part != ".") parts.push_back(part);

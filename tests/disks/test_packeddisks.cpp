@@ -131,15 +131,19 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
 }
 
 // A ZIP made on DOS stores its names in code page 437 and does not set the
-// flag that says UTF-8; one made today sets it. Both keep their accents.
+// flag that says UTF-8; Info-ZIP on Linux stores UTF-8 without the flag;
+// Python sets it. All three keep their accents.
 TEST_F(PackedDisks, ZipNamesKeepTheirAccentsWhicheverCharsetTheyAreIn) {
     std::ofstream(root / "names.py") << R"(import zipfile
 with zipfile.ZipFile("packed/names.zip", "w") as z:
     z.writestr("CAFX.TXT", "coffee")           # plain ASCII: no UTF-8 flag
+    z.writestr("TEXX.TXT", "tea")
     z.writestr("ni\u00f1o.txt", "child")      # Python sets the flag for this one
 data = open("packed/names.zip", "rb").read()
-# Made as DOS made it: the X becomes code page 437's small e acute.
-open("packed/names.zip", "wb").write(data.replace(b"CAFX.TXT", b"CAF\x82.TXT"))
+# As DOS made it, the X is code page 437's small e acute; as Info-ZIP made
+# it, the XX are the UTF-8 of that letter.
+data = data.replace(b"CAFX.TXT", b"CAF\x82.TXT").replace(b"TEXX.TXT", b"T\xc3\xa9X.TXT")
+open("packed/names.zip", "wb").write(data)
 )";
     make(root, "python3 names.py");
     mapdrive('A', (packed / "names.zip").string());
@@ -149,7 +153,7 @@ open("packed/names.zip", "wb").write(data.replace(b"CAFX.TXT", b"CAF\x82.TXT"))
     std::sort(names.begin(), names.end());
     // Upper-cased as DOS does it: \x82 (e acute) becomes \x90, \xA4 (n tilde)
     // becomes \xA5.
-    EXPECT_EQ(names, (std::vector<std::string>{"CAF\x90.TXT", "NI\xA5O.TXT"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CAF\x90.TXT", "NI\xA5O.TXT", "T\x90X.TXT"}));
 }
 
 TEST_F(PackedDisks, AnArchiveOfSeveralImagesIsOneDiskPerImage) {
