@@ -91,6 +91,10 @@ char* put_utf8(char* out, const char* text, size_t n) {
 }
 
 void append_utf8(std::string& out, std::string_view text) {
+    if (printable_run(text.data(), text.size()) == text.size()) {
+        out += text;
+        return;
+    }
     const size_t at = out.size();
     out.resize(at + UTF8_PER_BYTE * text.size());
     out.resize(static_cast<size_t>(put_utf8(out.data() + at, text.data(), text.size()) - out.data()));

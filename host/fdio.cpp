@@ -36,4 +36,9 @@ bool write_at(int fd, uint64_t offset, const void* data, size_t n) {
     });
 }
 
+bool write_all(int fd, const void* data, size_t n) {
+    const auto* p = static_cast<const char*>(data);
+    return whole(0, n, [&](size_t done, uint64_t, size_t left) { return write(fd, p + done, left); });
+}
+
 }  // namespace host

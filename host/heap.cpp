@@ -1,5 +1,7 @@
 #include "host/heap.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +19,25 @@ size_t live_bytes = 0;
 // The most the small allocator gives in one block.
 constexpr size_t SMALL_MOST = 65535;
 
+// The entry table of a large catalogue is hundreds of kilobytes to
+// megabytes, and a load writes all of it at once. Asked for as huge pages,
+// it is mapped in one fault rather than one for each 4 KB page; at 32,767
+// entries that was a millisecond of every load. Such a block is taken in
+// whole huge pages, aligned to one, so the kernel can use them (where it
+// does not, the rounding costs only addresses never touched).
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+constexpr size_t HUGE_FROM = size_t{256} << 10;
+
+void* obtain(size_t whole, bool zeroed) {
+    if (whole < HUGE_FROM) return zeroed ? std::calloc(1, whole) : std::malloc(whole);
+    const size_t span = (whole + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+    void* block = nullptr;
+    if (posix_memalign(&block, HUGE_PAGE, span) != 0) return nullptr;
+    madvise(block, span, MADV_HUGEPAGE);
+    if (zeroed) std::memset(block, 0, whole);
+    return block;
+}
+
 bool budget_allows(size_t bytes) {
     int64_t budget = host::memory_budget();
     return budget < 0 || static_cast<int64_t>(live_bytes + bytes) <= budget;
@@ -29,7 +50,7 @@ void* allocate(size_t bytes, bool zeroed = true) {
     // the memory it stands for rather than one past it.
     size_t payload = bytes == 0 ? 1 : bytes;
     const size_t whole = sizeof(BlockHeader) + payload;
-    auto* header = static_cast<BlockHeader*>(zeroed ? std::calloc(1, whole) : std::malloc(whole));
+    auto* header = static_cast<BlockHeader*>(obtain(whole, zeroed));
     if (header == nullptr) return nullptr;
     header->bytes = bytes;
     live_bytes += bytes;

@@ -3,13 +3,18 @@
 // and the line's texts (disk name, path) are made once per catalogue.
 #include "program/shelloutput.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "core/catalog.h"
 #include "host/cp437.h"
+#include "host/fdio.h"
 #include "reports/entries.h"
 #include "reports/reports.h"
 
@@ -22,15 +27,25 @@ constexpr size_t BUFFER_BYTES = 1u << 16;
 constexpr size_t LINE_FIXED = 64;
 
 // A name or extension field of N bytes (its text and a NUL) at `out`.
-// Printable ASCII, nearly every one, goes over as the whole field in one
-// move; the room of a line has space for what lies past the text, which
-// the next piece writes over.
+// The field is read as one word: where its text ends and whether all of
+// it is printable ASCII, as nearly every name is, are told from the word
+// at once, and such a text goes over as the whole field in one move (the
+// room of a line has space for what lies past the text, which the next
+// piece writes over).
 template <size_t N>
 char* putfield(char* out, const char (&field)[N]) {
-    size_t n = 0;
-    bool plain = true;
-    for (; n + 1 < N && field[n] != '\0'; ++n) plain &= static_cast<uint8_t>(field[n] - 0x20) < 0x7F - 0x20;
-    if (!plain) return host::put_utf8(out, field, n);
+    static_assert(N - 1 <= sizeof(uint64_t) && std::endian::native == std::endian::little);
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    uint64_t w = 0;
+    std::memcpy(&w, field, N - 1);
+    // The lowest top bit of `zeros` is that of the first NUL (the borrows
+    // that may mark bytes above it do not matter).
+    const uint64_t zeros = (w - kOnes) & ~w & kTops;
+    const size_t n = zeros != 0 ? static_cast<size_t>(std::countr_zero(zeros)) / 8 : N - 1;
+    const uint64_t text = n == sizeof w ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
+    // As printable_run tells a word: a byte below 20h borrows into its top
+    // bit, one at 7Fh or above carries into it or has it.
+    if (((w - 0x20 * kOnes) | (w + kOnes) | w) & kTops & text) return host::put_utf8(out, field, n);
     std::memcpy(out, field, N - 1);
     return out + n;
 }
@@ -255,12 +270,15 @@ char* ShellOutput::roomafterflush(size_t n) {
 
 void ShellOutput::done(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
 
+// The buffer goes out whole in one call, not through stdio's own buffer
+// of a few kilobytes: nothing else writes to standard output meanwhile.
 void ShellOutput::flush() {
-    if (used_ != 0) std::fwrite(buffer_.data(), 1, used_, stdout);
+    if (used_ != 0 && refused_ == 0 && !host::write_all(STDOUT_FILENO, buffer_.data(), used_)) refused_ = errno;
     used_ = 0;
 }
 
 bool ShellOutput::finish() {
     flush();
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (refused_ != 0) std::fprintf(stderr, "diskomat: standard output: %s\n", std::strerror(refused_));
+    return refused_ == 0;
 }

@@ -27,7 +27,8 @@ public:
     void entry(uint16_t index);
     // Disk `d` of it, with the comment of entry `note` (-1 for none).
     void disk(uint16_t d, int32_t note);
-    // Everything written out; false when standard output refused some.
+    // Everything written out; false, and said on standard error, when
+    // standard output refused some.
     bool finish();
 
 private:
@@ -47,4 +48,5 @@ private:
     std::vector<std::string> paths_, disks_;
     std::vector<char> buffer_;
     size_t used_ = 0;
+    int refused_ = 0;   // errno of the write standard output refused
 };

@@ -266,6 +266,13 @@ TEST_F(ShellOptions, AddingShowsProgressOnATerminalOnly) {
     EXPECT_EQ(shown.substr(shown.size() - wiped.size()), wiped);
 }
 
+TEST_F(ShellOptions, OutputThatCannotBeWrittenIsAnErrorNotASuccess) {
+    const std::string status = run_capture("cd '" + dir_->path() + "' && '" + diskomat_path() +
+                                           "' --export </dev/null >/dev/full 2>err.txt; echo $?");
+    EXPECT_EQ(std::stoi(status), 2);
+    EXPECT_EQ(slurp(dir_->path() + "/err.txt"), "diskomat: standard output: No space left on device\n");
+}
+
 TEST_F(ShellOptions, UsageErrorsEndWithStatusTwo) {
     for (const char* args : {"--find", "--volumes --bogus"}) {
         SCOPED_TRACE(args);
