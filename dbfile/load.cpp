@@ -17,6 +17,7 @@
 #include "core/catalog.h"
 #include "core/names.h"
 #include "dbfile/dbfile.h"
+#include "host/heap.h"
 #include "console/drivecheck.h"
 #include "host/files.h"
 
@@ -153,6 +154,7 @@ LoadStatus dbbody(dbf::DbIn& in, LoadReport& r, bool release1) {
     if (r.nv > cat.cap_disks || r.ns > cat.cap_subdirs || r.nf > cat.cap_files) return LoadStatus::toolarge;
     // Every database holds at least Root.
     if (r.ns == 0) return LoadStatus::readerror;
+    lwillfill(cat.files, size_t{r.nf} * sizeof(filerec));
 
     for (uint16_t i = 0; i < r.nv; ++i) {
         r.lastdisk = i;

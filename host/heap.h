@@ -13,6 +13,10 @@
 void* zalloc(size_t bytes);
 void* lalloc(size_t bytes);
 void dkmfree(void* block);
+// Says that the first `bytes` of a block from lalloc are about to be
+// written, as a catalogue load writes its entry table whole: a large
+// block then gets its memory in huge pages, at a fault each.
+void lwillfill(void* block, size_t bytes);
 // Heap copy of a string: exactly its length plus the terminator; null when
 // memory is exhausted.
 char* strsave(const char* text);
