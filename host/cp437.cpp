@@ -44,15 +44,11 @@ uint32_t cp437_glyph(uint8_t c) {
 }
 
 size_t printable_run(const char* text, size_t n) {
-    // Eight bytes at a time: a byte below 20h borrows into its top bit when
-    // 20h is taken from it, one at 7Fh or above carries into it (or has it)
-    // when 1 is added, and no byte of a word of printable ones does either.
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, text + i, sizeof w);
-        if (((w - 0x20 * kOnes) | (w + kOnes) | w) & kTops) break;
+        if (nonprintable_tops(w) != 0) break;
     }
     while (i < n && static_cast<uint8_t>(text[i] - 0x20) < 0x7F - 0x20) ++i;
     return i;

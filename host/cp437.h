@@ -28,6 +28,15 @@ void append_utf8(std::string& out, std::string_view text);
 // the first that is not: bytes that are the same in code page 437 and in
 // UTF-8 and go out as they are.
 size_t printable_run(const char* text, size_t n);
+// Eight bytes read as one word: the top bit of each byte that is not
+// printable ASCII is set, that of the lowest such byte exactly (a byte
+// below 20h borrows into its top bit when 20h is taken from it, one at 7Fh
+// or above carries into it or has it, and the borrows and carries that
+// reach the bytes above it may mark them too).
+constexpr uint64_t nonprintable_tops(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    return ((w - 0x20 * kOnes) | (w + kOnes) | w) & kTops;
+}
 // One UTF-8 sequence at text[i]; advances i. An invalid byte (a stray
 // continuation, a cut or an overlong sequence) gives U+FFFD and moves one
 // byte on.

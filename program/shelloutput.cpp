@@ -43,9 +43,7 @@ char* putfield(char* out, const char (&field)[N]) {
     const uint64_t zeros = (w - kOnes) & ~w & kTops;
     const size_t n = zeros != 0 ? static_cast<size_t>(std::countr_zero(zeros)) / 8 : N - 1;
     const uint64_t text = n == sizeof w ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
-    // As printable_run tells a word: a byte below 20h borrows into its top
-    // bit, one at 7Fh or above carries into it or has it.
-    if (((w - 0x20 * kOnes) | (w + kOnes) | w) & kTops & text) return host::put_utf8(out, field, n);
+    if ((host::nonprintable_tops(w) & text) != 0) return host::put_utf8(out, field, n);
     std::memcpy(out, field, N - 1);
     return out + n;
 }

@@ -161,8 +161,14 @@ TEST_F(ShellOptions, CodePage437ComesOutAsUtf8) {
     db.disks = {{"CAF\x90", 1000, 10, 1, 0, 0, 'N'}};
     db.dirs = {{0, "Root"}};
     db.files = {FileEntry{"", "ID", 0, 0, 0, 0, 0, false, false, "", ""},
-                FileEntry{"MEN\x9A", "TXT", 0, 0, 0, 0, 5, true, false, "na\xA8ve \x01 caf\x82", ""}};
+                FileEntry{"MEN\x9A", "TXT", 0, 0, 0, 0, 5, true, false, "na\xA8ve \x01 caf\x82", ""},
+                // Whole fields, plain and not, in the plain lines.
+                FileEntry{"LONGNAME", "EXE", 0, 0, 0, 0, 7, false, false, "", ""},
+                FileEntry{"EIGHTCH\x9A", "C\x82X", 0, 0, 0, 0, 8, false, false, "", ""}};
     write_database(dir_->path() + "/CP437.DIR", db);
+    EXPECT_EQ(run("--export CP437.DIR").out, "CAF\xC3\x89:\\MEN\xC3\x9C.TXT 5 1980-00-00 00:00:00\n"
+                                             "CAF\xC3\x89:\\LONGNAME.EXE 7 1980-00-00 00:00:00\n"
+                                             "CAF\xC3\x89:\\EIGHTCH\xC3\x9C.C\xC3\xA9X 8 1980-00-00 00:00:00\n");
     Run r = run("--export --json CP437.DIR");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"disk\":\"CAF\xC3\x89\""), std::string::npos) << r.out;
