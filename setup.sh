@@ -4,11 +4,11 @@
 # missing):
 #   --build   libarchive, which the drive layer reads archives with
 #   --tests   also the tools the tests make archives with and read reports
-#             with: zip, xz, 7z, python3, groff
+#             with: zip, xz, compress, 7z, python3, groff
 set -uo pipefail
 want=(libarchive-dev:/usr/include/archive.h)
 if [ "${1-}" = --tests ]; then
-  want+=(zip:zip unzip:unzip xz-utils:xz bzip2:bzip2 p7zip-full:7z python3-minimal:python3 groff-base:groff)
+  want+=(zip:zip unzip:unzip xz-utils:xz bzip2:bzip2 ncompress:compress p7zip-full:7z python3-minimal:python3 groff-base:groff)
 fi
 missing=()
 for item in "${want[@]}"; do

@@ -16,7 +16,8 @@ namespace host {
     X(archive_read_set_read_callback) X(archive_read_set_seek_callback) X(archive_read_set_skip_callback)    \
     X(archive_read_set_callback_data) X(archive_read_support_filter_gzip)                                    \
     X(archive_read_support_filter_bzip2) X(archive_read_support_filter_xz)                                   \
-    X(archive_read_support_filter_zstd) X(archive_read_support_format_zip)                                   \
+    X(archive_read_support_filter_zstd) X(archive_read_support_filter_compress)                              \
+    X(archive_read_support_format_zip)                                                                       \
     X(archive_read_support_format_7zip) X(archive_read_support_format_rar)                                   \
     X(archive_read_support_format_rar5) X(archive_read_support_format_tar) X(archive_read_support_format_raw) \
     X(archive_entry_pathname) X(archive_entry_hardlink) X(archive_entry_filetype) X(archive_entry_mtime)      \

@@ -75,7 +75,8 @@ ArchivePtr new_reader(bool raw_only) {
     ArchivePtr a(lib.archive_read_new());
     if (!a) return a;
     for (auto filter : {lib.archive_read_support_filter_gzip, lib.archive_read_support_filter_bzip2,
-                        lib.archive_read_support_filter_xz, lib.archive_read_support_filter_zstd})
+                        lib.archive_read_support_filter_xz, lib.archive_read_support_filter_zstd,
+                        lib.archive_read_support_filter_compress})
         if (filter(a.get()) != ARCHIVE_OK) return nullptr;
     if (raw_only) return lib.archive_read_support_format_raw(a.get()) == ARCHIVE_OK ? std::move(a) : nullptr;
     for (auto format : {lib.archive_read_support_format_zip, lib.archive_read_support_format_7zip,
@@ -167,6 +168,7 @@ bool looks_packed(ByteSource& src) {
         {0, "\xfd" "7zXZ\0", 6},                 // xz
         {0, "BZh", 3},                           // bzip2
         {0, "\x28\xb5\x2f\xfd", 4},              // zstd
+        {0, "\x1f\x9d", 2},                      // compress (.Z)
         {0, "PK\x03\x04", 4},                    // ZIP
         {0, "PK\x05\x06", 4},                    // an empty ZIP
         {0, "7z\xbc\xaf\x27\x1c", 6},            // 7z

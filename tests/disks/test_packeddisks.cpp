@@ -85,7 +85,7 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     fs::copy_file(image, root / "DISK.IMG");
     make(root, "zip -qX packed/b-zipped.zip DISK.IMG && zip -qX packed/c-winimage.imz DISK.IMG");
     make(root, "gzip -c DISK.IMG > packed/d-gzipped.img.gz && xz -c DISK.IMG > packed/e-xz.img.xz");
-    make(root, "7z a -bd -bso0 packed/f-7z.7z DISK.IMG");
+    make(root, "7z a -bd -bso0 packed/f-7z.7z DISK.IMG && compress -c DISK.IMG > packed/f2-compressed.img.Z");
     fs::copy_file(FIXTURES / "imd" / "disk360.imd", root / "DISK.IMD");
     make(root, "zip -qX packed/g-imagedisk.zip DISK.IMD");
     const fs::path folder = tree("h-folder");
@@ -96,7 +96,7 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     const std::vector<Entry> bare = add();
     // The bare image is what mtools lists in it.
     EXPECT_EQ(catalogued_files(), fatfix::files_of(fatfix::read_mdir("../imd/disk360")));
-    for (const char* kind : {"zipped", "WinImage", "gzipped", "xz", "7z", "ImageDisk in a ZIP"}) {
+    for (const char* kind : {"zipped", "WinImage", "gzipped", "xz", "7z", "compress", "ImageDisk in a ZIP"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(add(), bare);
         EXPECT_STREQ(cat.disks[0].name, "IMAGEDISK  ");
