@@ -36,6 +36,15 @@ public:
         ++pos_;
         return true;
     }
+    // Takes the next n bytes when they lie in the buffer and each is
+    // `byte`; false (and nothing taken) otherwise.
+    bool skipbytes(uint8_t byte, size_t n) {
+        if (len_ - pos_ < n) return false;
+        for (size_t k = 0; k < n; ++k)
+            if (buf_[pos_ + k] != byte) return false;
+        pos_ += n;
+        return true;
+    }
     // The next n bytes where they lie in the buffer, taken; null, and
     // nothing taken, when fewer than n are buffered.
     const uint8_t* take(size_t n) {

@@ -182,6 +182,8 @@ LoadStatus dbbody(dbf::DbIn& in, LoadReport& r, bool release1) {
             return LoadStatus::readerror;
         }
         cat.nf = i + 1;
+        // Most entries have neither text: their blank markers go at once.
+        if (in.skipbytes(' ', release1 ? 1 : 2)) continue;
         LoadStatus s = take_text(in, &f.comment);
         if (s == LoadStatus::ok && !release1) s = take_text(in, &f.category);
         if (s != LoadStatus::ok) {
