@@ -28,6 +28,10 @@ void append_utf8(std::string& out, std::string_view text);
 // the first that is not: bytes that are the same in code page 437 and in
 // UTF-8 and go out as they are.
 size_t printable_run(const char* text, size_t n);
+// A control byte (00h-1Fh or 7Fh), which a file or a printer would take
+// as a command rather than a glyph; whether any of the bytes is one.
+constexpr bool is_control(char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; }
+bool has_control(std::string_view text);
 // Eight bytes read as one word: the top bit of each byte that is not
 // printable ASCII is set, that of the lowest such byte exactly (a byte
 // below 20h borrows into its top bit when 20h is taken from it, one at 7Fh

@@ -211,10 +211,13 @@ std::string inquotes(const std::string& value) {
     return field + '"';
 }
 
+void addexpfield(std::string& record, const Report& rep, const char* text) {
+    record += rep.separator;
+    if ((text != nullptr && text[0] != '\0') || rep.quoteall) addexptext(record, rep, text);
+}
+
 void expfield(const Report& rep, const char* text) {
-    scrputc(static_cast<uint8_t>(rep.separator), rep.to);
-    if ((text == nullptr || text[0] == '\0') && !rep.quoteall) return;
-    std::string field = exptext(rep, text);
-    if (rep.to == To::report) field = streamtext(rep, field);
-    scrfield(static_cast<int16_t>(field.size()), field.c_str(), rep.to);
+    std::string field;
+    addexpfield(field, rep, text);
+    put(rep, field);
 }

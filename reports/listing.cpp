@@ -106,9 +106,11 @@ void writeentry(const Report& rep, const Laidout& e, uint16_t width) {
 
 void writeexport(const Report& rep, uint16_t index, int32_t prev) {
     const filerec& f = cat.files[index];
-    put(rep, exportrecord(rep, index, prev));
-    if (cfg.prcomment) expfield(rep, f.comment);
-    if (cfg.prcategory) expfield(rep, f.category);
+    // The record goes out whole, in one piece.
+    std::string record = exportrecord(rep, index, prev);
+    if (cfg.prcomment) addexpfield(record, rep, f.comment);
+    if (cfg.prcategory) addexpfield(record, rep, f.category);
+    put(rep, record);
     scrnewline(rep.to);
 }
 

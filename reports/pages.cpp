@@ -3,10 +3,9 @@
 // before it is written to; Ctrl-C asks whether to stop.
 #include "reports/pages.h"
 
-#include <algorithm>
-
 #include "core/settings.h"
 #include "console/console.h"
+#include "host/cp437.h"
 #include "reports/reports.h"
 
 namespace {
@@ -44,16 +43,10 @@ Head browsekey(const Pages& p, bool atend) {
 
 }  // namespace
 
-namespace {
-
-bool controlbyte(char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7F; }
-
-}  // namespace
-
 std::string streamtext(const Report& rep, std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        if (controlbyte(c) && !(rep.exporting() && c == rep.separator)) c = '.';
+        if (host::is_control(c) && !(rep.exporting() && c == rep.separator)) c = '.';
     return out;
 }
 
@@ -61,7 +54,7 @@ void put(const Report& rep, std::string_view text) {
     // The screen shows every byte as its glyph; a file or the printer gets
     // no control byte that came from a disk. A text without one, nearly
     // every line, goes as it is.
-    if (rep.to == To::screen || std::none_of(text.begin(), text.end(), controlbyte)) scrtext(text, rep.to);
+    if (rep.to == To::screen || !host::has_control(text)) scrtext(text, rep.to);
     else scrtext(streamtext(rep, text), rep.to);
 }
 

@@ -160,8 +160,10 @@ enum class ReportTo { asked, screen };
 int openreport(ReportTo to, Report& rep);
 // 0 when `name` may be used for a new output file, 1 when not.
 int askoverwrite(const char* name);
-// One export field after the first of its record (text may be null).
+// One export field after the first of its record (text may be null),
+// written, or appended with its separator to the record being built.
 void expfield(const Report& rep, const char* text);
+void addexpfield(std::string& record, const Report& rep, const char* text);
 // A text field of an export as it is written: in quotes (inner quotes
 // doubled) when `quoted`, when every string is to be quoted, or when it
 // holds the separator or a quote; a leading ' when it would start like a

@@ -80,6 +80,22 @@ TEST(Video, PrintableRunsEndAtTheFirstOtherByte) {
     EXPECT_EQ(host::printable_run(tildes.data(), tildes.size()), 11u);
 }
 
+// A control byte is found wherever it falls among the eight bytes looked
+// at together; the bytes around the control range are not control bytes.
+TEST(Video, ControlBytesAreFoundAnywhereAndOnlyThey) {
+    const std::string plain = "A \x80~\xFF!\x7E\xA0 0123456789ABCDEFGHIJKL";
+    EXPECT_FALSE(host::has_control(plain));
+    EXPECT_FALSE(host::has_control(""));
+    for (int b : {0x00, 0x01, 0x0A, 0x1B, 0x1F, 0x7F}) {
+        for (size_t at : {size_t{0}, size_t{3}, size_t{7}, size_t{8}, size_t{13}, size_t{16}, size_t{22}}) {
+            std::string text = plain.substr(0, 24);
+            text[at] = static_cast<char>(b);
+            EXPECT_TRUE(host::has_control(text)) << "byte " << b << " at " << at;
+            EXPECT_FALSE(host::has_control(std::string_view(text).substr(0, at))) << "byte " << b << " at " << at;
+        }
+    }
+}
+
 TEST(Video, RepaintSendsOnlyWhatChanged) {
     host::TextBuffer video;
     video.mode = 2;
