@@ -12,6 +12,7 @@
 #include "dbfile/dbfile.h"
 #include "disks/disks.h"
 #include "host/ascii.h"
+#include "host/cp437.h"
 #include "host/drives.h"
 #include "host/files.h"
 #include "host/terminal.h"
@@ -57,7 +58,7 @@ bool loadtarget(const std::string& to) {
 // byte in it is a '?', never a command to the terminal.
 std::string printable(std::string text) {
     for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+        if (host::is_control(c)) c = '?';
     return text;
 }
 

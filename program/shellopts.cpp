@@ -157,15 +157,15 @@ private:
     std::vector<char> dirs_;
 };
 
-// Reads catalogue `name` whole into tables made to its counts; false, after
-// the message, when it cannot be read.
-bool readcatalogue(const std::string& name) {
+// Reads catalogue `name` whole into tables made to its counts, through
+// `buffer` (one for every catalogue of a search); false, after the message,
+// when it cannot be read.
+bool readcatalogue(const std::string& name, std::vector<uint8_t>& buffer) {
     std::unique_ptr<host::InFile> file = host::open_in(name);
     if (!file) {
         std::fprintf(stderr, "diskomat: %s: cannot be opened\n", name.c_str());
         return false;
     }
-    std::vector<uint8_t> buffer(dbf::READBUF_BYTES);
     dbf::DbIn in(*file, buffer.data(), buffer.size());
     LoadReport report;
     bool release1 = false;
@@ -206,8 +206,9 @@ bool shelloptions(int argc, char** argv, int& status) {
     // "*WORD": the word anywhere in the text, as Z's search strings go.
     const std::string word = "*" + host::upper(r.pattern);
     bool found = false, failed = false;
+    std::vector<uint8_t> buffer(dbf::READBUF_BYTES);
     for (const std::string& name : r.catalogues) {
-        if (!readcatalogue(name)) {
+        if (!readcatalogue(name, buffer)) {
             failed = true;
             continue;
         }

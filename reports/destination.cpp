@@ -175,6 +175,18 @@ int askoverwrite(const char* name) {
     return yesno(Offer::none) ? 0 : 1;
 }
 
+namespace {
+
+// The text with each double quote in it doubled, as a quoted field holds it.
+void add_doubling_quotes(std::string& out, std::string_view text) {
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+}
+
+}  // namespace
+
 void addexptext(std::string& out, const Report& rep, const char* text, bool quoted) {
     const std::string_view value = text != nullptr ? text : "";
     // A spreadsheet takes a field that starts so as a formula; these come
@@ -185,14 +197,8 @@ void addexptext(std::string& out, const Report& rep, const char* text, bool quot
              (formula && rep.separator == '\'');
     if (quoted) out += '"';
     if (formula) out += '\'';
-    if (inner) {
-        for (char c : value) {
-            if (c == '"') out += '"';
-            out += c;
-        }
-    } else {
-        out += value;
-    }
+    if (inner) add_doubling_quotes(out, value);
+    else out += value;
     if (quoted) out += '"';
 }
 
@@ -204,10 +210,7 @@ std::string exptext(const Report& rep, const char* text, bool quoted) {
 
 std::string inquotes(const std::string& value) {
     std::string field = "\"";
-    for (char c : value) {
-        if (c == '"') field += '"';
-        field += c;
-    }
+    add_doubling_quotes(field, value);
     return field + '"';
 }
 

@@ -5,7 +5,6 @@
 #include "core/catalog.h"
 #include "reports/qsortidx.h"
 
-
 void sortvolumes(uint16_t* order, uint16_t n, VolumeOrder by) {
     qsortidx(order, n, [by](const uint16_t* a, const uint16_t* b) { return volcmp(by, a, b); });
 }
