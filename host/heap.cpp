@@ -11,6 +11,17 @@
 
 #include "host/memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DKM_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DKM_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef DKM_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Every block carries its size in front, so the live total that the budget
@@ -36,6 +47,21 @@ constexpr size_t HUGE_PAGE = size_t{2} << 20;
 constexpr size_t HUGE_FROM = size_t{256} << 10;
 
 bool mapped_alone(size_t bytes) { return bytes >= HUGE_FROM; }
+
+// The leak checker looks for pointers in the globals, the stacks and the
+// blocks of malloc, not in memory mapped from the kernel, yet the entry
+// table of a large catalogue, mapped alone, holds the only pointers to its
+// entries' comments and categories: its bytes are shown to the checker.
+void leak_roots(void* payload, size_t span, bool shown) {
+#ifdef DKM_LEAK_CHECKED
+    if (shown)
+        __lsan_register_root_region(payload, span);
+    else
+        __lsan_unregister_root_region(payload, span);
+#else
+    (void)payload, (void)span, (void)shown;
+#endif
+}
 size_t huge_pages_for(size_t bytes) { return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
 size_t small_page() {
     static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -56,12 +82,14 @@ BlockHeader* map_alone(size_t bytes) {
     // What lies past the block is not the caller's: an overrun into it is
     // reported as one into any other block would be.
     ASAN_POISON_MEMORY_REGION(payload + bytes, span - bytes);
+    leak_roots(payload, bytes, true);
     return reinterpret_cast<BlockHeader*>(payload) - 1;
 }
 
 void unmap_alone(BlockHeader* header) {
     auto* const payload = reinterpret_cast<char*>(header + 1);
     const size_t span = huge_pages_for(header->bytes);
+    leak_roots(payload, header->bytes, false);
     ASAN_UNPOISON_MEMORY_REGION(payload, span);
     munmap(payload - small_page(), small_page() + span);
 }

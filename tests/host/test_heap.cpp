@@ -1,12 +1,24 @@
 // The large-block allocator: a table comes back zero-filled and whole,
 // counted against the memory budget while it lives, whether it is small
-// or large enough to be placed on huge pages.
+// or large enough to be placed on huge pages, and the texts it points to
+// are not taken for leaks.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 
 #include "host/heap.h"
 #include "host/memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEAKS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAKS_CHECKED 1
+#endif
+#endif
+#ifdef LEAKS_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -28,6 +40,37 @@ TEST_P(LargeBlocks, ComeBackZeroedWholeAndCounted) {
     block[0] = block[bytes - 1] = 0xFF;   // every byte is the caller's
     dkmfree(block);
     EXPECT_EQ(memleft(), before);
+}
+
+#ifdef LEAKS_CHECKED
+// A table of `bytes` whose last slot holds a text, made in a frame of its
+// own, which is then written over: the checker reads the stack below the
+// test too, and a copy of the pointer left there would hold the text.
+[[gnu::noinline]] char** table_holding_a_text(size_t bytes) {
+    auto** table = static_cast<char**>(lalloc(bytes));
+    if (table != nullptr) table[bytes / sizeof(char*) - 1] = strsave("a comment");
+    return table;
+}
+[[gnu::noinline]] void clear_stack_below() {
+    volatile char scratch[16384];
+    for (char& c : const_cast<char(&)[16384]>(scratch)) c = 0;
+}
+#endif
+
+// A text whose only pointer lies in a large block is not a leak: the
+// table of a large catalogue holds its comments so.
+TEST_P(LargeBlocks, HoldTheirTextsForTheLeakChecker) {
+#ifdef LEAKS_CHECKED
+    const size_t bytes = GetParam();
+    char** table = table_holding_a_text(bytes);
+    ASSERT_NE(table, nullptr);
+    clear_stack_below();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    freestr(&table[bytes / sizeof(char*) - 1]);
+    dkmfree(table);
+#else
+    GTEST_SKIP() << "built without the leak checker";
+#endif
 }
 
 // A 16,379-entry table, one of 32,767, and a block past one huge page.
