@@ -128,14 +128,17 @@ TEST_F(Format, TextsThatWouldBreakTheLayoutAreWrittenSoTheFileStillReads) {
 }
 
 TEST_F(Format, ReadsTheReleaseOneFormWithItsTextBytes) {
-    // Release 1 records carry a comment but no category; the file ends
-    // right after the last comment line. The first disk name is cut short
-    // by a line feed, as the reader allows.
-    std::string file = "DISKOMAT\n1.00\n" + bytes({2, 0, 1, 0, 2, 0});
+    // Release 1 records carry a comment but no category, so a record
+    // without one ends in a single blank marker; the file ends right after
+    // the last comment line. The first disk name is cut short by a line
+    // feed, as the reader allows.
+    std::string file = "DISKOMAT\n1.00\n" + bytes({2, 0, 1, 0, 3, 0});
     file += "OLD\n" + bytes({1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0x21, 0x0A, 'N'});
     file += "SECOND     " + bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '?'});
     file += bytes({0, 0}) + "Root\n";
     file += std::string(9, '\0') + "ID" + std::string(2, '\0') + std::string(12, '\0') + "C\n";
+    file += std::string("MID") + std::string(6, '\0') + "DOC" + std::string(1, '\0') +
+            bytes({0x21, 0x0A, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}) + " ";
     file += std::string("OLD") + std::string(6, '\0') + "TXT" + std::string(1, '\0') +
             bytes({0x21, 0x0A, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0});
     file += "COld\xA0n\xEFte\n";
@@ -149,11 +152,14 @@ TEST_F(Format, ReadsTheReleaseOneFormWithItsTextBytes) {
     EXPECT_EQ(cat.disks[0].indexed, 0x0A21);
     EXPECT_STREQ(cat.disks[1].name, "SECOND     ");
     EXPECT_EQ(cat.disks[1].boot, '?');
-    ASSERT_EQ(cat.nf, 2);
+    ASSERT_EQ(cat.nf, 3);
     EXPECT_EQ(cat.files[0].comment, nullptr);
-    EXPECT_STREQ(cat.files[1].comment, "Old\xA0n\xEFte");
-    EXPECT_EQ(cat.files[1].category, nullptr);
-    EXPECT_EQ(cat.files[1].size, 10u);
+    EXPECT_STREQ(cat.files[1].name, "MID");
+    EXPECT_EQ(cat.files[1].size, 7u);
+    EXPECT_EQ(cat.files[1].comment, nullptr);
+    EXPECT_STREQ(cat.files[2].comment, "Old\xA0n\xEFte");
+    EXPECT_EQ(cat.files[2].category, nullptr);
+    EXPECT_EQ(cat.files[2].size, 10u);
 
     // Saved again it takes the current form.
     std::string current = sample::image();
