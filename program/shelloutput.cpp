@@ -8,7 +8,6 @@
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -53,16 +52,28 @@ char* put(char* out, const std::string& text) {
     return out + text.size();
 }
 
-// Code page 437 text as UTF-8; with `trim`, the trailing blanks of a DOS
-// name dropped.
-std::string utf8(const char* text, bool trim = false) {
-    if (text == nullptr) return "";
+// Code page 437 text as UTF-8 at the end of `out`; with `trim`, the
+// trailing blanks of a DOS name dropped.
+void append(std::string& out, const char* text, bool trim = false) {
+    if (text == nullptr) return;
     size_t n = std::strlen(text);
     if (trim)
         while (n > 0 && text[n - 1] == ' ') --n;
-    std::string out;
     host::append_utf8(out, std::string_view(text, n));
+}
+
+std::string utf8(const char* text, bool trim = false) {
+    std::string out;
+    append(out, text, trim);
     return out;
+}
+
+// A directory's path as the lines show it: "\" for the root, else the
+// directory and "\".
+void append_path(std::string& out, uint16_t dir) {
+    const char* path = dirpath(dir);
+    if (std::strcmp(path, "Root") != 0) append(out, path);
+    out += '\\';
 }
 
 // "00" to "99", for the fields of dates and times.
@@ -75,17 +86,40 @@ constexpr std::array<char, 200> DIGIT_PAIRS = [] {
     return pairs;
 }();
 
-// Two digits of `v` at `p`. Every field of a DOS date or time is below
-// 100 by its bit width, and so are the century and the year in it; the
-// remainder only keeps any other value inside the table.
-void two(char* p, unsigned v) { std::memcpy(p, &DIGIT_PAIRS[2 * (v % 100)], 2); }
+// The 128 years a DOS date can hold, 1980 to 2107, four digits each.
+constexpr std::array<char, 4 * 128> YEARS = [] {
+    std::array<char, 4 * 128> years{};
+    for (unsigned y = 0; y < 128; ++y)
+        for (unsigned v = 1980 + y, k = 4; k-- > 0; v /= 10) years[4 * y + k] = static_cast<char>('0' + v % 10);
+    return years;
+}();
+
+// Two digits of `v`, below 100 as every field of a DOS date or time is by
+// its bit width, at `p`.
+void two(char* p, unsigned v) { std::memcpy(p, &DIGIT_PAIRS[2 * v], 2); }
+
+// The decimal digits of `v` at `p`; the end. They are made right to left
+// in a scratch and go over in one move of a fixed ten bytes, the most
+// there can be (the room of a line has space for them all, and what goes
+// past the digits is written over by the next piece).
+char* putnumber(char* p, uint32_t v) {
+    constexpr size_t MOST = 10;   // digits of 2^32 - 1
+    char scratch[2 * MOST] = {};
+    char* const end = scratch + MOST;
+    char* q = end;
+    for (; v >= 100; v /= 100) std::memcpy(q -= 2, &DIGIT_PAIRS[2 * (v % 100)], 2);
+    if (v >= 10)
+        std::memcpy(q -= 2, &DIGIT_PAIRS[2 * v], 2);
+    else
+        *--q = static_cast<char>('0' + v);
+    std::memcpy(p, q, MOST);
+    return p + (end - q);
+}
 
 // A DOS date as YYYY-MM-DD and a DOS time as HH:MM:SS.
 constexpr size_t DATE_LEN = 10, TIME_LEN = 8;
 char* putdate(char* p, uint16_t date) {
-    const unsigned year = 1980u + (date >> 9);
-    two(p, year / 100);
-    two(p + 2, year % 100);
+    std::memcpy(p, &YEARS[4 * (date >> 9)], 4);
     p[4] = p[7] = '-';
     two(p + 5, (date >> 5) & 15u);
     two(p + 8, date & 31u);
@@ -147,31 +181,40 @@ ShellOutput::~ShellOutput() { flush(); }
 
 void ShellOutput::catalogue(const std::string& shown) {
     shown_ = shown;
-    // A directory's path as a line shows it: "\" for the root, else the
-    // directory and "\".
-    paths_.clear();
-    for (uint16_t d = 0; d < cat.ns; ++d) {
-        const char* dir = dirpath(d);
-        paths_.push_back(std::strcmp(dir, "Root") == 0 ? "\\" : utf8(dir) + "\\");
+    // The strings are used again from one catalogue to the next.
+    disks_.resize(cat.nv);
+    for (uint16_t v = 0; v < cat.nv; ++v) append(disks_[v].erase(), cat.disks[v].name, true);
+    if (form_ != Form::text) {
+        paths_.resize(cat.ns);
+        for (uint16_t d = 0; d < cat.ns; ++d) append_path(paths_[d].erase(), d);
+        return;
     }
-    disks_.clear();
-    for (uint16_t v = 0; v < cat.nv; ++v) disks_.push_back(utf8(cat.disks[v].name, true));
+    // What a plain line begins with, one for each disk's root and one for
+    // every other directory, which lies on a single disk, the one of each
+    // entry in it (the load holds them to that).
+    static const std::string nolabel;
+    auto begin = [this](std::string& start, uint16_t disk) -> std::string& {
+        start.clear();
+        if (many_) (start += shown_) += ": ";
+        return (start += disk < disks_.size() ? disks_[disk] : nolabel) += ':';
+    };
+    rootstarts_.resize(cat.nv);
+    for (uint16_t v = 0; v < cat.nv; ++v) begin(rootstarts_[v], v) += '\\';
+    dirstarts_.resize(cat.ns);
+    for (uint16_t d = 0; d < cat.ns; ++d) append_path(begin(dirstarts_[d], d == 0 ? cat.nv : cat.dirdisk[d]), d);
 }
 
 void ShellOutput::entry(uint16_t index) {
     const filerec& f = cat.files[index];
     const uint16_t dir = owndir(index), v = diskof(f);
-    static const std::string root = "\\", none;
-    const std::string& path = dir < paths_.size() ? paths_[dir] : root;
-    const std::string& label = v < disks_.size() ? disks_[v] : none;
     if (form_ == Form::text) {
+        const std::string& start = dir != 0 && dir < dirstarts_.size() ? dirstarts_[dir]
+                                   : v < rootstarts_.size()             ? rootstarts_[v]
+                                                                        : dirstarts_[0];
         const std::string archive = ismember(f) ? archiveof(index) : std::string();
-        char* p = room(shown_.size() + label.size() + path.size() + archive.size() +
-                       host::UTF8_PER_BYTE * (sizeof f.name + sizeof f.ext) + LINE_FIXED);
-        if (many_) p = put(put(p, shown_), ": ");
-        p = put(p, label);
-        *p++ = ':';
-        p = putfield(put(p, path), f.name);
+        char* p = room(start.size() + archive.size() + host::UTF8_PER_BYTE * (sizeof f.name + sizeof f.ext) +
+                       LINE_FIXED);
+        p = putfield(put(p, start), f.name);
         if (f.ext[0] != '\0') {
             *p++ = '.';
             p = putfield(p, f.ext);
@@ -182,7 +225,7 @@ void ShellOutput::entry(uint16_t index) {
             *p++ = ']';
         }
         *p++ = ' ';
-        p = std::to_chars(p, p + 10, f.size).ptr;
+        p = putnumber(p, f.size);
         *p++ = ' ';
         p = putdate(p, f.date);
         *p++ = ' ';
@@ -191,9 +234,10 @@ void ShellOutput::entry(uint16_t index) {
         done(p);
         return;
     }
+    static const std::string root = "\\", none;
     record({{"catalogue", shown_},
-            {"disk", label},
-            {"path", path},
+            {"disk", v < disks_.size() ? disks_[v] : none},
+            {"path", dir < paths_.size() ? paths_[dir] : root},
             {"name", utf8(f.name)},
             {"extension", utf8(f.ext)},
             {"archive", archiveof(index)},
@@ -208,7 +252,7 @@ void ShellOutput::entry(uint16_t index) {
 void ShellOutput::disk(uint16_t d, int32_t note) {
     const diskrec& rec = cat.disks[d];
     const char* comment = note < 0 ? nullptr : cat.files[note].comment;
-    const std::string name = utf8(rec.name, true);
+    const std::string& name = disks_[d];
     if (form_ == Form::text) {
         line((many_ ? shown_ + ": " : "") + name + " " + std::to_string(rec.free) + " " +
                  std::to_string(rec.total) + " " + std::to_string(rec.files) + " " +

@@ -21,7 +21,8 @@ public:
     ShellOutput& operator=(const ShellOutput&) = delete;
 
     // The catalogue now in the tables, shown as `shown`: its directories'
-    // paths and its disks' names are made into text once, here.
+    // paths, its disks' names and the starts of its lines are made into
+    // text once, here.
     void catalogue(const std::string& shown);
     // Entry `index` of it.
     void entry(uint16_t index);
@@ -46,6 +47,8 @@ private:
     bool headed_ = false;
     std::string shown_;
     std::vector<std::string> paths_, disks_;
+    // The start of a plain line: for each disk's root, for each directory.
+    std::vector<std::string> rootstarts_, dirstarts_;
     std::vector<char> buffer_;
     size_t used_ = 0;
     int refused_ = 0;   // errno of the write standard output refused

@@ -177,6 +177,37 @@ TEST_F(ShellOptions, CodePage437ComesOutAsUtf8) {
     EXPECT_NE(r.out.find("\"comment\":\"na\xC2\xBFve \xE2\x98\xBA caf\xC3\xA9\""), std::string::npos) << r.out;
 }
 
+// Sizes at each count of digits, dates and times at the ends of what a
+// DOS date holds, on a disk's root and in a subdirectory of a second disk,
+// with the catalogue first on every line when two are read.
+TEST_F(ShellOptions, SizesDatesAndTimesAtTheirLimits) {
+    Database db;
+    db.disks = {{"ONE", 1000, 10, 1, 0, 0, 'N'}, {"TWO", 1000, 10, 1, 1, 0, 'N'}};
+    db.dirs = {{0, "Root"}, {1, "\\DEEP\\ER"}};
+    auto file = [](const char* name, uint16_t date, uint16_t time, uint16_t disk, uint16_t dir, uint32_t size) {
+        return FileEntry{name, "BIN", date, time, disk, dir, size, false, false, "", ""};
+    };
+    db.files = {FileEntry{"", "ID", 0, 0, 0, 0, 0, false, false, "", ""},
+                file("ZERO", 0x0021, 0x0000, 0, 0, 0),                  // 1980-01-01 00:00:00
+                file("NINE", 0xFF9F, 0xBF7D, 0, 0, 9),                  // 2107-12-31 23:59:58
+                file("TEN", 0x3C21, 0x0001, 0, 0, 10),                  // 2010-01-01 00:00:02
+                FileEntry{"", "ID", 0, 0, 1, 0, 0, false, false, "", ""},
+                FileEntry{"", "ID", 0, 0, 1, 1, 0, false, false, "", ""},
+                file("HUNDRED", 0x1A6E, 0x6000, 1, 1, 100),             // 1993-03-14 12:00:00
+                file("MOST", 0x1A6E, 0x6000, 1, 1, 4294967295u),
+                file("ROOT", 0x1A6E, 0x6000, 1, 0, 99999)};
+    write_database(dir_->path() + "/LIMITS.DIR", db);
+    Run r = run("--export LIMITS.DIR LIMITS.DIR");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string once = "LIMITS.DIR: ONE:\\ZERO.BIN 0 1980-01-01 00:00:00\n"
+                             "LIMITS.DIR: ONE:\\NINE.BIN 9 2107-12-31 23:59:58\n"
+                             "LIMITS.DIR: ONE:\\TEN.BIN 10 2010-01-01 00:00:02\n"
+                             "LIMITS.DIR: TWO:\\DEEP\\ER\\HUNDRED.BIN 100 1993-03-14 12:00:00\n"
+                             "LIMITS.DIR: TWO:\\DEEP\\ER\\MOST.BIN 4294967295 1993-03-14 12:00:00\n"
+                             "LIMITS.DIR: TWO:\\ROOT.BIN 99999 1993-03-14 12:00:00\n";
+    EXPECT_EQ(r.out, once + once);
+}
+
 // The two halves of the split searched together hold every entry of the
 // catalogue they came from, each under its half's name.
 TEST_F(ShellOptions, TheHalvesOfASplitTogetherHoldTheWholeCatalogue) {
