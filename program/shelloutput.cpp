@@ -1,6 +1,7 @@
 // The plain line of an entry is written straight into the output buffer:
 // a search over a shelf of catalogues writes hundreds of thousands of them,
-// and the line's texts (disk name, path) are made once per catalogue.
+// and what a line begins with (catalogue, disk name, path) is made once
+// for each directory of a catalogue.
 #include "program/shelloutput.h"
 
 #include <unistd.h>
@@ -191,7 +192,8 @@ void ShellOutput::catalogue(const std::string& shown) {
     }
     // What a plain line begins with, one for each disk's root and one for
     // every other directory, which lies on a single disk, the one of each
-    // entry in it (the load holds them to that).
+    // entry in it (the load holds them to that). Root's own, with no disk
+    // name, is for an entry whose disk is not in the tables.
     static const std::string nolabel;
     auto begin = [this](std::string& start, uint16_t disk) -> std::string& {
         start.clear();
