@@ -176,7 +176,8 @@ std::string archiveof(uint16_t index) {
 
 }  // namespace
 
-ShellOutput::ShellOutput(Form form, bool many) : form_(form), many_(many), buffer_(BUFFER_BYTES) {}
+ShellOutput::ShellOutput(Form form, bool many)
+    : form_(form), many_(many), buffer_(std::make_unique_for_overwrite<char[]>(BUFFER_BYTES)), size_(BUFFER_BYTES) {}
 
 ShellOutput::~ShellOutput() { flush(); }
 
@@ -308,16 +309,19 @@ void ShellOutput::line(const std::string& text, const char* end) {
 
 char* ShellOutput::roomafterflush(size_t n) {
     flush();
-    if (buffer_.size() < n) buffer_.resize(n);
-    return buffer_.data();
+    if (size_ < n) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(n);
+        size_ = n;
+    }
+    return buffer_.get();
 }
 
-void ShellOutput::done(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+void ShellOutput::done(char* end) { used_ = static_cast<size_t>(end - buffer_.get()); }
 
 // The buffer goes out whole in one call, not through stdio's own buffer
 // of a few kilobytes: nothing else writes to standard output meanwhile.
 void ShellOutput::flush() {
-    if (used_ != 0 && refused_ == 0 && !host::write_all(STDOUT_FILENO, buffer_.data(), used_)) refused_ = errno;
+    if (used_ != 0 && refused_ == 0 && !host::write_all(STDOUT_FILENO, buffer_.get(), used_)) refused_ = errno;
     used_ = 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
 
 private:
     // Room for `n` more bytes at the end of the buffer.
-    char* room(size_t n) { return buffer_.size() - used_ >= n ? buffer_.data() + used_ : roomafterflush(n); }
+    char* room(size_t n) { return size_ - used_ >= n ? buffer_.get() + used_ : roomafterflush(n); }
     char* roomafterflush(size_t n);
     void done(char* end);
     void line(const std::string& text, const char* end);
@@ -49,7 +50,10 @@ private:
     std::vector<std::string> paths_, disks_;
     // The start of a plain line: for each disk's root, for each directory.
     std::vector<std::string> rootstarts_, dirstarts_;
-    std::vector<char> buffer_;
+    // Not cleared when made: a search that finds a line or two touches
+    // only the memory those take.
+    std::unique_ptr<char[]> buffer_;
+    size_t size_;
     size_t used_ = 0;
     int refused_ = 0;   // errno of the write standard output refused
 };
