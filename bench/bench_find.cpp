@@ -48,7 +48,7 @@ int main() {
     // first match and does not do the work.
     std::string program = shelf::program(dir);
     const std::string grep = "grep '|' '" + (dir / "dump.txt").string() + "' >'" + (dir / "grep.out").string() + "'";
-    shelf::Compared f = shelf::compare(program + "find.keys", grep);
+    shelf::Compared f = shelf::compare(program + "find.keys", grep, shelf::SHORT_RUNS);
 
     // From the shell: --find over 100 such catalogues, next to grep -F over
     // one dump of them all; --export of one, next to cat of its dump.
@@ -64,7 +64,8 @@ int main() {
     const std::string shell = here + "'" + DKM_BINARY_DIR + "/diskomat' ";
     shelf::Compared many =
         shelf::compare(shell + "--find '*.C'" + hundred + " >found.out", here + "grep -F '|C|' dump100.txt >grep.out");
-    shelf::Compared exported = shelf::compare(shell + "--export BENCH.DIR >found.out", here + "cat dump.txt >grep.out");
+    shelf::Compared exported =
+        shelf::compare(shell + "--export BENCH.DIR >found.out", here + "cat dump.txt >grep.out", shelf::SHORT_RUNS);
 
     // Every entry sorted by extension, then name.
     SortKeys keys;

@@ -32,6 +32,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uint16_t FILES = 16379;
 constexpr uint16_t DISKS = 300;
 constexpr int RUNS = 7;
+// For a row whose processes take a few milliseconds: the noise of a
+// machine is a large part of such a time, and more runs steady the median.
+constexpr int SHORT_RUNS = 41;
 
 struct File {
     std::string name, ext;
