@@ -15,9 +15,9 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "core/settings.h"
-#include "host/drives.h"
 #include "host/memory.h"
 #include "reports/reports.h"
+#include "tests/support/drivemap.h"
 #include "tests/support/sample.h"
 #include "tests/support/testconsole.h"
 
@@ -47,12 +47,7 @@ inline void press(const std::vector<Keys>& steps) {
         }
 }
 
-inline void mapdrive(char letter, const std::string& source) {
-    std::string var = std::string("DKMDRIVE_") + letter;
-    if (source.empty()) unsetenv(var.c_str());
-    else setenv(var.c_str(), source.c_str(), 1);
-    host::reset_drives();
-}
+using testdrives::mapdrive;
 
 inline std::string rtrim(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -19,8 +19,8 @@
 #include "console/console.h"
 #include "core/catalog.h"
 #include "disks/disks.h"
-#include "host/drives.h"
 #include "host/memory.h"
+#include "tests/support/drivemap.h"
 #include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
@@ -32,12 +32,7 @@ namespace fs = std::filesystem;
 constexpr uint16_t dosdate(int y, int m, int d) { return static_cast<uint16_t>((y - 1980) << 9 | m << 5 | d); }
 constexpr uint16_t dostime(int h, int m, int s) { return static_cast<uint16_t>(h << 11 | m << 5 | s / 2); }
 
-inline void mapdrive(char letter, const std::string& source) {
-    std::string var = std::string("DKMDRIVE_") + letter;
-    if (source.empty()) unsetenv(var.c_str());
-    else setenv(var.c_str(), source.c_str(), 1);
-    host::reset_drives();
-}
+using testdrives::mapdrive;
 
 // A file with `size` bytes and the local time stamp given (the tests run
 // with TZ=UTC).
@@ -107,8 +102,7 @@ protected:
         tables(3000, 600, 300);
         setdrive(0, 'A');
         setdrive(1, 'A');
-        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
-        host::reset_drives();
+        testdrives::unmapall();
         cat.unsaved = false;
         brkflag = 0;
         screenlines = 0;
@@ -117,8 +111,7 @@ protected:
     void TearDown() override {
         freetabs();
         host::set_memory_budget(-1);
-        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
-        host::reset_drives();
+        testdrives::unmapall();
         folder.reset();
     }
     void tables(uint16_t files, uint16_t subdirs, uint16_t disks) {

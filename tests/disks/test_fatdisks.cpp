@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "disks/disks.h"
+#include "host/drives.h"
 #include "library/library.h"
 #include "core/runstart.h"
 #include "tests/host/test_fat_support.h"

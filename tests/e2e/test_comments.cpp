@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,13 +20,9 @@ namespace {
 
 const std::string samples = std::string(DKM_SOURCE_DIR) + "/samples/";
 
-std::vector<std::string> rows_of(const std::string& screen) {
-    std::vector<std::string> rows;
-    std::istringstream in(screen);
-    for (std::string r; std::getline(in, r);) {
-        while (!r.empty() && r.back() == ' ') r.pop_back();
-        rows.push_back(r);
-    }
+// The 25 rows of the screen, as a form is written down below.
+std::vector<std::string> rows25(const std::string& screen) {
+    std::vector<std::string> rows = rows_of(screen);
     rows.resize(25);
     return rows;
 }
@@ -102,7 +97,7 @@ TEST_F(CommentsInATerminal, TheFormsRowsAndColumnsAndTheViewerInModesDAndC) {
         select_and_sort(*s, "C");
         ASSERT_TRUE(s->wait_for("Add comments menu")) << s->screen();
         ASSERT_TRUE(s->wait_for("INSERT OFF")) << s->screen();
-        EXPECT_EQ(rows_of(s->screen()), form("UTILITIES", ".ID", "", "Root", "Sample utilities", "DISKS"));
+        EXPECT_EQ(rows25(s->screen()), form("UTILITIES", ".ID", "", "Root", "Sample utilities", "DISKS"));
         EXPECT_TRUE(s->wait_cursor(13, 11)) << "the cursor in the new comment";
 
         // The member shows its library file and that file's directory.
@@ -112,7 +107,7 @@ TEST_F(CommentsInATerminal, TheFormsRowsAndColumnsAndTheViewerInModesDAndC) {
         ASSERT_TRUE(s->wait_for("TOOLS.ZIP")) << s->screen();
         s->send("F7");
         ASSERT_TRUE(s->wait_for("[TOOLS.ZIP]")) << s->screen();
-        EXPECT_EQ(rows_of(s->screen()), form("UTILITIES", "README.TXT", "[TOOLS.ZIP]", "\\DOCS", "Read me first.", ""));
+        EXPECT_EQ(rows25(s->screen()), form("UTILITIES", "README.TXT", "[TOOLS.ZIP]", "\\DOCS", "Read me first.", ""));
 
         // Typing, the insert mode, the other field and the direction.
         s->type("Helo");
@@ -123,7 +118,7 @@ TEST_F(CommentsInATerminal, TheFormsRowsAndColumnsAndTheViewerInModesDAndC) {
         s->send("M-u");
         s->send("F6");
         ASSERT_TRUE(s->wait_for(" Searching backward ")) << s->screen();
-        std::vector<std::string> rows = rows_of(s->screen());
+        std::vector<std::string> rows = rows25(s->screen());
         EXPECT_EQ(rows[11], "New comment: Hello");
         EXPECT_EQ(rows[12], "   category: Utilities");
         EXPECT_EQ(rows[24], place({{44, " Searching backward "}, {67, " INSERT  ON"}}));
@@ -136,14 +131,14 @@ TEST_F(CommentsInATerminal, TheFormsRowsAndColumnsAndTheViewerInModesDAndC) {
         ASSERT_TRUE(s->wait_for("MANUAL.TXT")) << s->screen();
         s->send("F8");
         ASSERT_TRUE(s->wait_for("PF10 to return, any other to continue")) << s->screen();
-        rows = rows_of(s->screen());
+        rows = rows25(s->screen());
         for (int i = 0; i < 9; ++i) EXPECT_EQ(rows[static_cast<size_t>(14 + i)], "line " + std::to_string(i) + " of the manual");
         EXPECT_EQ(rows[23], place({{20, "PF10 to return, any other to continue"}}));
         s->send("Space");
         ASSERT_TRUE(s->wait_for("line 9 of the manual")) << s->screen();
         s->send("F10");
         ASSERT_TRUE(s->wait_for("PF 1 - copy comment")) << s->screen();
-        rows = rows_of(s->screen());
+        rows = rows25(s->screen());
         std::vector<std::string> expected = form("UTILITIES", "MANUAL.TXT", "", "\\DOCS", "", "");
         expected[24] = place({{44, " Searching backward "}, {67, " INSERT  ON"}});
         EXPECT_EQ(rows, expected);

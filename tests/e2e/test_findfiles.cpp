@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,15 +68,6 @@ std::vector<std::vector<std::string>> pages_of(const Database& db, const std::fu
     return pages;
 }
 
-std::vector<std::string> rows_of(const std::string& screen) {
-    std::vector<std::string> rows;
-    std::istringstream in(screen);
-    for (std::string r; std::getline(in, r);) {
-        while (!r.empty() && r.back() == ' ') r.pop_back();
-        rows.push_back(r);
-    }
-    return rows;
-}
 
 void rstrip(std::vector<std::string>& rows) {
     for (std::string& r : rows)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -62,6 +63,16 @@ void TmuxSession::resize(int columns, int rows) {
 }
 
 std::string TmuxSession::screen() const { return tmux("capture-pane -p -t t"); }
+
+std::vector<std::string> rows_of(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::istringstream in(screen);
+    for (std::string r; std::getline(in, r);) {
+        while (!r.empty() && r.back() == ' ') r.pop_back();
+        rows.push_back(r);
+    }
+    return rows;
+}
 
 std::string TmuxSession::screen_attributes() const { return tmux("capture-pane -e -p -t t"); }
 

@@ -51,5 +51,9 @@ using TempDir = scratch::Dir;
 void select_and_sort(TmuxSession& s, const std::string& command, const std::string& options = "",
                      const std::string& keys = "");
 
+// The rows of a screen as screen() gives it, each without the blanks at
+// its end.
+std::vector<std::string> rows_of(const std::string& screen);
+
 // Runs a shell command and returns its standard output.
 std::string run_capture(const std::string& command);

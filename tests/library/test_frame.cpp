@@ -15,8 +15,8 @@
 #include "core/catalog.h"
 #include "core/names.h"
 #include "disks/disks.h"
-#include "host/drives.h"
 #include "library/library.h"
+#include "tests/support/drivemap.h"
 #include "tests/support/scratch.h"
 #include "tests/support/testconsole.h"
 
@@ -127,8 +127,7 @@ protected:
         spec = (dir / "*.*").string();
     }
     void TearDown() override {
-        for (char c = 'A'; c <= 'Z'; ++c) unsetenv((std::string("DKMDRIVE_") + c).c_str());
-        host::reset_drives();
+        testdrives::unmapall();
         folder.reset();
         LibTest::TearDown();
     }
@@ -180,8 +179,7 @@ TEST_F(ByNameTest, TwoLibrariesInOneDirectoryEachKeepTheirMembers) {
     put("ONE.ZIP", real("zip/zip.zip"));
     put("TWO.ZOO", real("zoo/comments.zoo"));
     put("THREE.ARC", real("arc/sea521st.arc"));
-    setenv("DKMDRIVE_A", dir.string().c_str(), 1);
-    host::reset_drives();
+    testdrives::mapdrive('A', dir.string());
     freeall();
     initroot();
     cfg.libextract[libfind("ZIP")] = 1;
