@@ -25,11 +25,7 @@ protected:
     std::unique_ptr<TmuxSession> start() {
         auto s = std::make_unique<TmuxSession>("DKMDRIVE_A='" + dir.path() + "/imgs/*.img' '" + diskomat_path() + "'",
                                                dir.path());
-        EXPECT_TRUE(s->wait_for("Name of input file", 15)) << s->screen();
-        s->send("Enter");
-        EXPECT_TRUE(s->wait_for("not found - hit any key")) << s->screen();
-        s->send("Enter");
-        EXPECT_TRUE(s->wait_for("Enter option")) << s->screen();
+        to_menu(*s);
         return s;
     }
     TempDir dir;

@@ -25,11 +25,7 @@ protected:
 TEST_P(CdRomDisc, SavedAsIsoinfoListsIt) {
     const std::string image = isofix::cdrom(GetParam());
     TmuxSession s("TZ=UTC DKMDRIVE_A='" + image + "' '" + diskomat_path() + "'", dir.path());
-    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(to_menu(s));
     s.type("A");
     ASSERT_TRUE(s.wait_for("Hit SPACE bar to read next disk from drive A")) << s.screen();
     s.send("Space");

@@ -14,11 +14,7 @@ namespace {
 std::unique_ptr<TmuxSession> start_listing(const TempDir& dir, const std::string& drive) {
     write_default_config(dir.path());
     auto s = std::make_unique<TmuxSession>("DKMDRIVE_A='" + drive + "' '" + diskomat_path() + "'", dir.path());
-    EXPECT_TRUE(s->wait_for("Name of input file", 15)) << s->screen();
-    s->send("Enter");
-    EXPECT_TRUE(s->wait_for("not found - hit any key")) << s->screen();
-    s->send("Enter");
-    EXPECT_TRUE(s->wait_for("Enter option")) << s->screen();
+    to_menu(*s);
     s->send("C-d");
     EXPECT_TRUE(s->wait_for("Hit return for all files on disk A, or enter path and file spec")) << s->screen();
     s->send("Enter");

@@ -317,10 +317,7 @@ TEST(FindFilesInAnEmptyCatalogue, AreRefused) {
     TempDir dir;
     write_default_config(dir.path());
     TmuxSession s("'" + diskomat_path() + "'", dir.path());
-    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
-    s.send("Enter");
+    ASSERT_NO_FATAL_FAILURE(to_menu(s));
     for (const char* key : {"F", "C-f", "Z"}) {
         ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
         s.send(key);

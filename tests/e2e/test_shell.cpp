@@ -20,10 +20,7 @@ TEST(ShellCommand, BashShowsTheWayBackAndLeavesWithExitInEitherCase) {
     std::ofstream(dir.path() + "/.bashrc") << "PS1='mine> '\necho rc was read\n";
     TmuxSession s("HOME='" + dir.path() + "' SHELL=/bin/bash DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'",
                   dir.path());
-    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
-    s.send("Enter");
+    ASSERT_NO_FATAL_FAILURE(to_menu(s));
     for (const char* leave : {"EXIT", "exit"}) {
         ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
         s.type("S");

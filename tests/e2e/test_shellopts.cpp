@@ -36,10 +36,7 @@ protected:
         TmuxSession s("DKMTESTCLOCK='2024-05-06 07:08:09' DKMICNF=DISKOMAT.CNF DKMDRIVE_A='" + dir_->path() +
                           "/imgs/*.img' '" + diskomat_path() + "'",
                       dir_->path());
-        ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
-        s.send("Enter");
-        ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
-        s.send("Enter");
+        ASSERT_NO_FATAL_FAILURE(to_menu(s));
         ASSERT_NO_FATAL_FAILURE(add_sample_disks(s));
         ASSERT_NO_FATAL_FAILURE(save_database(s));
         s.send("C-q");

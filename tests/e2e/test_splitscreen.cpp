@@ -47,13 +47,6 @@ void catalogue(const TempDir& dir, unsigned mode) {
     freetabs();
 }
 
-std::vector<std::string> rows(const std::string& screen) {
-    std::vector<std::string> out;
-    std::istringstream in(screen);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // Whether `name` stands in the highlight on the screen captured with its
 // attributes: bold (as the DOS-calls mode shows it) or a bright foreground
 // (as the cells of the colour mode do). The SGR sequences before it are
@@ -115,7 +108,7 @@ TEST_P(SplitScreen, MarksMovesPagesSortsAndWrites) {
 
     // Six columns of 13 characters, 24 names each, filled top down; the
     // help on the bottom row; the cursor on the first name.
-    std::vector<std::string> r = rows(s.screen());
+    std::vector<std::string> r = rows_of(s.screen());
     ASSERT_EQ(r.size(), 25u) << s.screen();
     for (int x = 0; x < 6; ++x)
         for (int y : {0, 23}) EXPECT_EQ(r[y].substr(13 * x, 4), diskname(x * 24 + y)) << x << "," << y;
@@ -165,7 +158,7 @@ TEST_P(SplitScreen, MarksMovesPagesSortsAndWrites) {
     s.type("1");
     s.send("Enter");
     ASSERT_TRUE(s.wait_for(HELP)) << s.screen();
-    r = rows(s.screen());
+    r = rows_of(s.screen());
     EXPECT_EQ(r[0].substr(0, 4), "D149") << s.screen();
     EXPECT_EQ(r[5].substr(0, 4), "D144") << s.screen();
     EXPECT_TRUE(highlighted(s.screen_attributes(), "D144"));
@@ -173,7 +166,7 @@ TEST_P(SplitScreen, MarksMovesPagesSortsAndWrites) {
 
     s.type("W");
     ASSERT_TRUE(s.wait_for("EXIT=0")) << s.screen();
-    EXPECT_EQ(rows(s.screen())[0], "** Done **") << s.screen();
+    EXPECT_EQ(rows_of(s.screen())[0], "** Done **") << s.screen();
     EXPECT_TRUE(s.wait_for("icanon echo")) << s.screen();
     bool ok = false;
     Database second = read_database(dir.file("2ND_HALF.DIR"), ok);

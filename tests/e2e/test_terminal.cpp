@@ -3,7 +3,6 @@
 // the DOS-calls screen survives the terminal changing size under it.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,28 +11,11 @@
 
 namespace {
 
-std::vector<std::string> rows(const std::string& screen) {
-    std::vector<std::string> out;
-    std::istringstream in(screen);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
-// Starts diskomat (mode D, a configuration in place) and answers the
-// database question, up to the main prompt.
-void to_menu(TmuxSession& s) {
-    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
-}
-
 constexpr const char* PROMPT = "Enter option A,B,C,D,E,F,G,I,L,N,O,P,Q,R,S,U,V,W,X,Z:";
 
 // The menu whole on rows 0 to 9 and the prompt on row 11.
 void expect_menu_whole(const std::string& screen) {
-    std::vector<std::string> r = rows(screen);
+    std::vector<std::string> r = rows_of(screen);
     ASSERT_GE(r.size(), 12u) << screen;
     EXPECT_EQ(r[0].rfind("Options: A - Add disks (^A add dummy entries) O - change cOnfiguration info", 0), 0u)
         << screen;
@@ -52,11 +34,7 @@ TEST(TerminalSize, SmallTerminalIsToldOnceBeforeTheFirstScreen) {
     s.send("Enter");
     ASSERT_TRUE(s.wait_for("DISKOMAT disk indexing program version 4.05")) << s.screen();
     EXPECT_EQ(s.screen().find("Terminal is"), std::string::npos) << s.screen();
-    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
-    s.send("Enter");
-    ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
+    ASSERT_NO_FATAL_FAILURE(to_menu(s));
     s.type("D");
     ASSERT_TRUE(s.wait_for("disks          (300 max)")) << s.screen();
     EXPECT_EQ(s.screen().find("Terminal is"), std::string::npos) << s.screen();
@@ -82,7 +60,7 @@ TEST(TerminalSize, DosCallsScreenComesBackWholeAfterAResize) {
     TempDir dir;
     write_default_config(dir.path());
     TmuxSession s("DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'", dir.path());
-    to_menu(s);
+    ASSERT_NO_FATAL_FAILURE(to_menu(s));
 
     // At the main prompt, smaller and back: the screen is drawn again at
     // once (the "What?" below the prompt goes with it, which tells that the
@@ -97,7 +75,7 @@ TEST(TerminalSize, DosCallsScreenComesBackWholeAfterAResize) {
     ASSERT_TRUE(s.wait_for("Current database name:")) << s.screen();
     std::string screen = s.screen();
     expect_menu_whole(screen);
-    EXPECT_EQ(rows(screen)[13], "         0  files          (3000 max)") << screen;
+    EXPECT_EQ(rows_of(screen)[13], "         0  files          (3000 max)") << screen;
 
     // Inside a command: the next output goes on a fresh line at the bottom
     // of the new size, and the menu is drawn whole when it comes back.
@@ -124,7 +102,7 @@ TEST(TerminalSize, ColourScreenMadeTooSmallSaysSoAndComesBackWhole) {
     TempDir dir;
     write_default_config(dir.path(), 2);
     TmuxSession s("DKMICNF=DISKOMAT.CNF '" + diskomat_path() + "'", dir.path());
-    to_menu(s);
+    ASSERT_NO_FATAL_FAILURE(to_menu(s));
     s.resize(80, 20);
     ASSERT_TRUE(s.wait_for("Terminal is 80x20, needs 80x25")) << s.screen();
     EXPECT_EQ(s.screen().find("Options: A - Add disks"), std::string::npos) << s.screen();

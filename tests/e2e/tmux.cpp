@@ -123,6 +123,14 @@ bool TmuxSession::wait_exit(double seconds) const {
     return false;
 }
 
+void to_menu(TmuxSession& s) {
+    ASSERT_TRUE(s.wait_for("Name of input file", 15)) << s.screen();
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("not found - hit any key")) << s.screen();
+    s.send("Enter");
+    ASSERT_TRUE(s.wait_for("Enter option")) << s.screen();
+}
+
 void select_and_sort(TmuxSession& s, const std::string& command, const std::string& options, const std::string& keys) {
     s.type(command);
     ASSERT_TRUE(s.wait_for("ESC to abort:")) << s.screen();

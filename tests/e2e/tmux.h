@@ -55,5 +55,9 @@ void select_and_sort(TmuxSession& s, const std::string& command, const std::stri
 // its end.
 std::vector<std::string> rows_of(const std::string& screen);
 
+// A start in a folder without a database, as a user meets it: Enter at
+// "Name of input file" and at its "not found", up to the main menu.
+void to_menu(TmuxSession& s);
+
 // Runs a shell command and returns its standard output.
 std::string run_capture(const std::string& command);
