@@ -93,6 +93,16 @@ protected:
         }
         return plain;
     }
+    // A load that did not take: `out` never says Ready, every key was
+    // read, and the tables hold the empty catalogue (Root alone).
+    static void expect_refused(const std::string& out) {
+        EXPECT_EQ(out.find("Ready"), std::string::npos);
+        EXPECT_EQ(testcon::pending(), 0u);
+        EXPECT_EQ(cat.nv, 0);
+        EXPECT_EQ(cat.nf, 0);
+        ASSERT_EQ(cat.ns, 1);
+        EXPECT_STREQ(cat.dirpath[0], "Root");
+    }
     std::unique_ptr<scratch::Dir> folder;
     fs::path dir;   // folder's path
 };
@@ -245,12 +255,7 @@ TEST_F(Commands, RefusedFilesShowWhyAndLeaveTheEmptyCatalogue) {
             EXPECT_NE(out.find(m), std::string::npos) << m << "\nin\n" << out;
         }
         EXPECT_EQ(out.find("Last good") != std::string::npos, c.waits == 2);
-        EXPECT_EQ(out.find("Ready"), std::string::npos);
-        EXPECT_EQ(testcon::pending(), 0u);
-        EXPECT_EQ(cat.nv, 0);
-        EXPECT_EQ(cat.nf, 0);
-        ASSERT_EQ(cat.ns, 1);
-        EXPECT_STREQ(cat.dirpath[0], "Root");
+        ASSERT_NO_FATAL_FAILURE(expect_refused(out));
         // A refused load changes neither flag.
         EXPECT_TRUE(cat.unsaved);
         EXPECT_TRUE(cat.dbnamed);
@@ -286,12 +291,7 @@ TEST_F(Commands, LoadThatRunsOutOfMemoryLeavesTheEmptyCatalogue) {
         EXPECT_NE(out.find("Out of core in routine getdkm, quit and restart recommended - hit any key"),
                   std::string::npos)
             << out;
-        EXPECT_EQ(out.find("Ready"), std::string::npos);
-        EXPECT_EQ(testcon::pending(), 0u);
-        EXPECT_EQ(cat.nv, 0);
-        EXPECT_EQ(cat.nf, 0);
-        ASSERT_EQ(cat.ns, 1);
-        EXPECT_STREQ(cat.dirpath[0], "Root");
+        ASSERT_NO_FATAL_FAILURE(expect_refused(out));
         EXPECT_FALSE(cat.unsaved);
     }
 }

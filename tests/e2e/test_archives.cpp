@@ -8,6 +8,7 @@
 
 #include "tests/e2e/dbreader.h"
 #include "tests/e2e/programs.h"
+#include "tests/e2e/samplesession.h"
 #include "tests/e2e/tmux.h"
 
 namespace {
@@ -39,10 +40,7 @@ TEST_F(Archives, MembersFollowTheirLibraryFile) {
     s->send("Space");
     ASSERT_TRUE(s->wait_for("Volume name: UTILITIES")) << s->screen();
     s->type("q");
-    s->type("W");
-    ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+    ASSERT_NO_FATAL_FAILURE(save_database(*s));
 
     bool ok = false;
     Database db = read_database(dir.path() + "/DISKOMAT.DIR", ok);

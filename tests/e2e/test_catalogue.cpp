@@ -13,6 +13,7 @@
 #include "tests/e2e/dbreader.h"
 #include "tests/e2e/programs.h"
 #include "tests/host/test_fat_support.h"
+#include "tests/e2e/samplesession.h"
 #include "tests/e2e/tmux.h"
 
 namespace {
@@ -143,10 +144,7 @@ TEST_F(Catalogue, ThreeImagesFromAChangerAreSavedAsMtoolsSeesThem) {
     s->type("N");
     s->type("D");
     ASSERT_TRUE(s->wait_for("3  disks")) << s->screen();
-    s->type("W");
-    ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-    s->send("Enter");
-    ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+    ASSERT_NO_FATAL_FAILURE(save_database(*s));
     s->type("Q");
     ASSERT_TRUE(s->wait_for("Return to DOS")) << s->screen();
     s->type("Y");

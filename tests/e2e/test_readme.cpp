@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/programs.h"
+#include "tests/e2e/samplesession.h"
 #include "tests/e2e/tmux.h"
 
 namespace {
@@ -131,10 +132,7 @@ TEST(Readme, DemoStartsAfreshUnlessToldToKeepTheLastRun) {
         s->send("Enter");
         ASSERT_TRUE(s->wait_for("New volume label written")) << s->screen();
         s->type("N");   // no more disks
-        s->type("W");
-        ASSERT_TRUE(s->wait_for("Name of output file")) << s->screen();
-        s->send("Enter");
-        ASSERT_TRUE(s->wait_for("Ready")) << s->screen();
+        ASSERT_NO_FATAL_FAILURE(save_database(*s));
         s->type("Q");
         s->type("Y");
         ASSERT_TRUE(s->wait_exit()) << s->screen();
