@@ -90,12 +90,7 @@ public:
     explicit DbOut(host::OutFile* file = nullptr) : file_(file) {}
     // A catalogue is some 30 bytes a record in pieces of one to 26 bytes:
     // each goes into room already there.
-    void put(const void* data, size_t n) {
-        if (room_.size() - used_ < n) grow(n);
-        std::memcpy(room_.data() + used_, data, n);
-        used_ += n;
-        if (file_ != nullptr && used_ >= DRAIN_AT) drain();
-    }
+    void put(const void* data, size_t n) { std::memcpy(claim(n), data, n); }
     void putbyte(uint8_t b) { put(&b, 1); }
     // Room for the next n bytes, taken now for the caller to fill before
     // anything else is written.

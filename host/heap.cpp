@@ -48,6 +48,12 @@ constexpr size_t HUGE_FROM = size_t{256} << 10;
 
 bool mapped_alone(size_t bytes) { return bytes >= HUGE_FROM; }
 
+size_t huge_pages_for(size_t bytes) { return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
+size_t small_page() {
+    static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return page;
+}
+
 // The leak checker looks for pointers in the globals, the stacks and the
 // blocks of malloc, not in memory mapped from the kernel, yet the entry
 // table of a large catalogue, mapped alone, holds the only pointers to its
@@ -61,11 +67,6 @@ void leak_roots(void* payload, size_t span, bool shown) {
 #else
     (void)payload, (void)span, (void)shown;
 #endif
-}
-size_t huge_pages_for(size_t bytes) { return (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE; }
-size_t small_page() {
-    static const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    return page;
 }
 
 BlockHeader* map_alone(size_t bytes) {
