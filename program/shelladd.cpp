@@ -114,6 +114,10 @@ int addsources(const std::vector<std::string>& sources, const std::string& to) {
     for (const std::string& given : sources) {
         std::vector<std::string> expanded{given};
         if (given.find_first_of("*?") != std::string::npos) expanded = host::pattern_sources(given);
+        if (expanded.empty()) {
+            std::fprintf(stderr, "diskomat: %s: no image or folder matches\n", printable(given).c_str());
+            status = 2;
+        }
         for (size_t i = 0; i < expanded.size(); ++i) {
             const std::string source = expanded[i];   // a copy: the list may grow
             host::map_drive(SOURCE_DRIVE, source);

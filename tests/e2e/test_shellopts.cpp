@@ -255,6 +255,11 @@ TEST_F(ShellOptions, AddingFromTheShellGivesTheCatalogueThatAGives) {
     EXPECT_EQ(status, "2\n");
     EXPECT_NE(slurp(d + "/err.txt").find("NOSUCH.IMG: No such file or directory"), std::string::npos);
     EXPECT_EQ(run_capture("cd '" + d + "' && '" + diskomat_path() + "' --volumes MORE.DIR | cut -d' ' -f1"), "GAMES\n");
+    // A pattern that matches nothing is said, and nothing is saved.
+    status = run_capture("cd '" + d + "' && rm -f NONE.DIR && " + clock + "'" + diskomat_path() +
+                         "' --add 'imgs/*.nosuch' --to NONE.DIR </dev/null 2>err.txt; echo $?; ls NONE.DIR 2>/dev/null");
+    EXPECT_EQ(status, "2\n");
+    EXPECT_EQ(slurp(d + "/err.txt"), "diskomat: imgs/*.nosuch: no image or folder matches\n");
 }
 
 // The sample images zipped into one archive: one disk per image, the
