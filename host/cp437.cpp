@@ -55,16 +55,13 @@ size_t printable_run(const char* text, size_t n) {
 }
 
 bool has_control(std::string_view text) {
-    // Eight bytes at a time: a byte below 20h borrows into its top bit when
-    // 20h is taken from it (told from a byte that had the bit by ~w), and a
-    // byte of 7Fh is the one that 7Fh turns to zero.
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    // Eight bytes at a time: a byte below 20h, or one of 7Fh, which 7Fh
+    // turns to zero.
     size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         uint64_t w;
         std::memcpy(&w, text.data() + i, sizeof w);
-        const uint64_t del = w ^ (0x7F * kOnes);
-        if ((((w - 0x20 * kOnes) & ~w) | ((del - kOnes) & ~del)) & kTops) return true;
+        if ((below_tops(w, 0x20) | below_tops(w ^ (0x7F * BYTE_ONES), 1)) != 0) return true;
     }
     for (; i < text.size(); ++i)
         if (is_control(text[i])) return true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/wordbytes.h"
+
 namespace host {
 
 // The Unicode code point of the glyph a PC display shows for the byte, the
@@ -38,8 +40,7 @@ bool has_control(std::string_view text);
 // or above carries into it or has it, and the borrows and carries that
 // reach the bytes above it may mark them too).
 constexpr uint64_t nonprintable_tops(uint64_t w) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
-    return ((w - 0x20 * kOnes) | (w + kOnes) | w) & kTops;
+    return ((w - 0x20 * BYTE_ONES) | (w + BYTE_ONES) | w) & BYTE_TOPS;
 }
 // One UTF-8 sequence at text[i]; advances i. An invalid byte (a stray
 // continuation, a cut or an overlong sequence) gives U+FFFD and moves one

@@ -15,6 +15,7 @@
 #include "core/catalog.h"
 #include "host/cp437.h"
 #include "host/fdio.h"
+#include "host/wordbytes.h"
 #include "reports/entries.h"
 #include "reports/reports.h"
 
@@ -35,12 +36,11 @@ constexpr size_t LINE_FIXED = 64;
 template <size_t N>
 char* putfield(char* out, const char (&field)[N]) {
     static_assert(N - 1 <= sizeof(uint64_t) && std::endian::native == std::endian::little);
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
     uint64_t w = 0;
     std::memcpy(&w, field, N - 1);
     // The lowest top bit of `zeros` is that of the first NUL (the borrows
     // that may mark bytes above it do not matter).
-    const uint64_t zeros = (w - kOnes) & ~w & kTops;
+    const uint64_t zeros = host::below_tops(w, 1);
     const size_t n = zeros != 0 ? static_cast<size_t>(std::countr_zero(zeros)) / 8 : N - 1;
     const uint64_t text = n == sizeof w ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1;
     if ((host::nonprintable_tops(w) & text) != 0) return host::put_utf8(out, field, n);
