@@ -3,8 +3,6 @@
 // fails the close, and that it keeps off the screen.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "host/printer.h"
+#include "tests/support/ignoredsignals.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -86,10 +85,7 @@ TEST_F(Printer, ACommandThatFailsFailsTheClose) {
         // Gone before taking it all: the writes meet a closed pipe.
         {"head -c 1", 1 << 20},
     };
-    struct sigaction ignore {}, before {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
+    testsignals::IgnoredAsTheProgramDoes ignored;
     for (const Case& c : cases) {
         command(c.command);
         FILE* stream = host::open_printer();
@@ -98,22 +94,18 @@ TEST_F(Printer, ACommandThatFailsFailsTheClose) {
         std::fwrite(text.data(), 1, text.size(), stream);
         EXPECT_FALSE(host::close_printer(stream)) << c.command;
     }
-    sigaction(SIGPIPE, &before, nullptr);
 }
 
 TEST_F(Printer, TheCommandWritesNothingOnTheScreenAndDiesOfABrokenPipeAsUsual) {
-    struct sigaction ignore {}, pipebefore {}, sizebefore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &pipebefore), 0);
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &sizebefore), 0);
     std::string report = dir_.file("report.txt");
     command("sh -c 'out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2); "
             "echo $out $err > \"$0\"; grep ^SigIgn: /proc/$$/status >> \"$0\"' '" +
             report + "'");
-    FILE* stream = host::open_printer();
-    sigaction(SIGPIPE, &pipebefore, nullptr);
-    sigaction(SIGXFSZ, &sizebefore, nullptr);
+    FILE* stream = nullptr;
+    {
+        testsignals::IgnoredAsTheProgramDoes ignored;
+        stream = host::open_printer();
+    }
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(host::close_printer(stream));
     std::istringstream in(slurp(report));
@@ -121,9 +113,7 @@ TEST_F(Printer, TheCommandWritesNothingOnTheScreenAndDiesOfABrokenPipeAsUsual) {
     ASSERT_TRUE(in >> out >> err >> label >> mask) << slurp(report);
     EXPECT_EQ(out, "/dev/null");
     EXPECT_EQ(err, "/dev/null");
-    unsigned long long ignored = std::stoull(mask, nullptr, 16);
-    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << mask;
-    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << mask;
+    testsignals::expect_neither_ignored(mask);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // user's session in it ended.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "host/shell.h"
 #include "tests/host/test_fat_support.h"
+#include "tests/support/ignoredsignals.h"
 
 namespace {
 
@@ -51,23 +51,18 @@ TEST_F(Shell, StartedShellCountsWhateverItsExitStatus) {
 // the shell must not inherit that (a "cmd | head" would end in write
 // errors, a file-size limit would not stop a runaway command).
 TEST_F(Shell, CommandsInTheShellDieOnABrokenPipeAsUsual) {
-    struct sigaction ignore {}, pipebefore {}, sizebefore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &pipebefore), 0);
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &sizebefore), 0);
     std::string report = t_.file("sigign.txt");
     setenv("COMSPEC", script("show.sh", "grep '^SigIgn:' /proc/self/status > '" + report + "'").c_str(), 1);
-    bool ran = host::run_shell();
-    sigaction(SIGPIPE, &pipebefore, nullptr);
-    sigaction(SIGXFSZ, &sizebefore, nullptr);
+    bool ran = false;
+    {
+        testsignals::IgnoredAsTheProgramDoes ignored;
+        ran = host::run_shell();
+    }
     ASSERT_TRUE(ran);
     std::ifstream in(report);
     std::string label, mask;
     ASSERT_TRUE(in >> label >> mask);
-    unsigned long long ignored = std::stoull(mask, nullptr, 16);
-    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << mask;
-    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << mask;
+    testsignals::expect_neither_ignored(mask);
 }
 
 }  // namespace
