@@ -1,5 +1,6 @@
 // Disks kept in archives and compressed files, made here with the system's
-// own tools: a changer over a folder of them catalogues each as the disk it
+// own tools (a RAR, which none of them writes, by a script of the
+// fixtures): a changer over a folder of them catalogues each as the disk it
 // holds (the same entries as the bare image, or as the folder of the tree),
 // an archive of several images is one disk per image, and what cannot be
 // unpacked (cut off, damaged, lying about its sizes, compressed over and
@@ -86,6 +87,8 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     make(root, "zip -qX packed/b-zipped.zip DISK.IMG && zip -qX packed/c-winimage.imz DISK.IMG");
     make(root, "gzip -c DISK.IMG > packed/d-gzipped.img.gz && xz -c DISK.IMG > packed/e-xz.img.xz");
     make(root, "7z a -bd -bso0 packed/f-7z.7z DISK.IMG && compress -c DISK.IMG > packed/f2-compressed.img.Z");
+    // No tool at hand writes RAR: a script of the fixtures stores it.
+    make(root, "python3 '" + (FIXTURES / "archives" / "make-rar.py").string() + "' packed/f3-rar.rar DISK.IMG");
     fs::copy_file(FIXTURES / "imd" / "disk360.imd", root / "DISK.IMD");
     make(root, "zip -qX packed/g-imagedisk.zip DISK.IMD");
     const fs::path folder = tree("h-folder");
@@ -96,7 +99,8 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     const std::vector<Entry> bare = add();
     // The bare image is what mtools lists in it.
     EXPECT_EQ(catalogued_files(), fatfix::files_of(fatfix::read_mdir("../imd/disk360")));
-    for (const char* kind : {"zipped", "WinImage", "gzipped", "xz", "7z", "compress", "ImageDisk in a ZIP"}) {
+    for (const char* kind :
+         {"zipped", "WinImage", "gzipped", "xz", "7z", "compress", "RAR", "ImageDisk in a ZIP"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(add(), bare);
         EXPECT_STREQ(cat.disks[0].name, "IMAGEDISK  ");
