@@ -88,7 +88,8 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     make(root, "gzip -c DISK.IMG > packed/d-gzipped.img.gz && xz -c DISK.IMG > packed/e-xz.img.xz");
     make(root, "7z a -bd -bso0 packed/f-7z.7z DISK.IMG && compress -c DISK.IMG > packed/f2-compressed.img.Z");
     // No tool at hand writes RAR: a script of the fixtures stores it.
-    make(root, "python3 '" + (FIXTURES / "archives" / "make-rar.py").string() + "' packed/f3-rar.rar DISK.IMG");
+    const std::string rar = "python3 '" + (FIXTURES / "archives" / "make-rar.py").string() + "' ";
+    make(root, rar + "packed/f3-rar.rar DISK.IMG && " + rar + "--rar5 packed/f4-rar5.rar DISK.IMG");
     fs::copy_file(FIXTURES / "imd" / "disk360.imd", root / "DISK.IMD");
     make(root, "zip -qX packed/g-imagedisk.zip DISK.IMD");
     const fs::path folder = tree("h-folder");
@@ -100,7 +101,7 @@ TEST_F(PackedDisks, AChangerCataloguesEachPackedKindAsTheDiskItHolds) {
     // The bare image is what mtools lists in it.
     EXPECT_EQ(catalogued_files(), fatfix::files_of(fatfix::read_mdir("../imd/disk360")));
     for (const char* kind :
-         {"zipped", "WinImage", "gzipped", "xz", "7z", "compress", "RAR", "ImageDisk in a ZIP"}) {
+         {"zipped", "WinImage", "gzipped", "xz", "7z", "compress", "RAR", "RAR 5", "ImageDisk in a ZIP"}) {
         SCOPED_TRACE(kind);
         EXPECT_EQ(add(), bare);
         EXPECT_STREQ(cat.disks[0].name, "IMAGEDISK  ");
