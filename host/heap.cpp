@@ -9,18 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/leakcheck.h"
 #include "host/memory.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define DKM_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DKM_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef DKM_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 

@@ -125,7 +125,7 @@ std::shared_ptr<const PackedContents> read_packed(ByteSource& packed) {
 // The archive of several images read last, kept while its file is as it
 // was: a changer feeds its images one after another, and each would
 // otherwise unpack the whole archive and look at every image in it again.
-// It is let go when a disk from any other source is read.
+// It is let go when the next image or archive read is another one.
 struct KeptArchive {
     std::string file;
     FileStamp stamp;

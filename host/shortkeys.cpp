@@ -8,9 +8,13 @@ namespace host {
 
 ShortKeys::ShortKeys(size_t most) {
     // At most half full, so that a probe ends soon.
-    slots_.resize(std::bit_ceil(std::max<size_t>(16, 2 * most)));
-    mask_ = slots_.size() - 1;
-    shift_ = 64 - std::countr_zero(slots_.size());
+    takeslots(std::bit_ceil(std::max<size_t>(16, 2 * most)));
+}
+
+void ShortKeys::takeslots(size_t count) {
+    slots_.assign(count, Slot{});
+    mask_ = count - 1;
+    shift_ = 64 - std::countr_zero(count);
 }
 
 // The slot of the key, or the free one where it would go.
@@ -26,10 +30,8 @@ ShortKeys::Slot& ShortKeys::find(uint64_t low, uint64_t high) {
 }
 
 void ShortKeys::grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    mask_ = slots_.size() - 1;
-    shift_ = 64 - std::countr_zero(slots_.size());
+    std::vector<Slot> old = std::move(slots_);
+    takeslots(old.size() * 2);
     for (const Slot& slot : old)
         if (slot.used) find(slot.low, slot.high) = slot;
 }

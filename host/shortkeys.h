@@ -34,6 +34,9 @@ private:
     };
     Slot& find(uint64_t low, uint64_t high);
     void grow();
+    // The slots made `count` (a power of two) empty ones, and what a slot
+    // number is told by set to match.
+    void takeslots(size_t count);
     std::vector<Slot> slots_;
     size_t mask_ = 0, count_ = 0;
     int shift_ = 64;   // a hash shifted right by it is the number of its slot

@@ -7,18 +7,8 @@
 #include <cstddef>
 
 #include "host/heap.h"
+#include "host/leakcheck.h"
 #include "host/memory.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LEAKS_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAKS_CHECKED 1
-#endif
-#endif
-#ifdef LEAKS_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -42,7 +32,7 @@ TEST_P(LargeBlocks, ComeBackZeroedWholeAndCounted) {
     EXPECT_EQ(memleft(), before);
 }
 
-#ifdef LEAKS_CHECKED
+#ifdef DKM_LEAK_CHECKED
 // A table of `bytes` whose last slot holds a text, made in a frame of its
 // own, which is then written over: the checker reads the stack below the
 // test too, and a copy of the pointer left there would hold the text.
@@ -60,7 +50,7 @@ TEST_P(LargeBlocks, ComeBackZeroedWholeAndCounted) {
 // A text whose only pointer lies in a large block is not a leak: the
 // table of a large catalogue holds its comments so.
 TEST_P(LargeBlocks, HoldTheirTextsForTheLeakChecker) {
-#ifdef LEAKS_CHECKED
+#ifdef DKM_LEAK_CHECKED
     const size_t bytes = GetParam();
     char** table = table_holding_a_text(bytes);
     ASSERT_NE(table, nullptr);
